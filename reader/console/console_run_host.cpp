@@ -1,0 +1,47 @@
+#include "reader/console/console_run_host.h"
+
+#include <filesystem>
+
+#include "reader/core/worker.h"
+
+namespace funnex {
+namespace {
+
+void PutLine(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+void ConsoleRunHost::InsertLine(const std::string& line) { PutLine(out_, line); }
+
+void ConsoleRunHost::ShowMessage(const std::string& caption, const std::string& text) {
+  PutLine(err_, caption + ": " + text);
+}
+
+bool ConsoleRunHost::AskYesNo(const std::string& caption, const std::string& text) {
+  PutLine(err_, caption + ": " + text);
+  return false;
+}
+
+void ConsoleRunHost::OpenDocument(const std::string& fileName) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(fileName, ec);
+  PutLine(out_, ec ? fileName : path.string());
+}
+
+// Without a display nobody could watch the updater, so it is never started.
+void ConsoleRunHost::StartProgram(const std::string&) {}
+
+int RunConsole(const ReaderSettings& settings) {
+  ConsoleRunHost host(stdout, stderr);
+  WorkerResult result = WorkerProc(host, settings, [](std::string* failure) {
+    return NewHttpClient(HttpClientOptions{}, failure);
+  });
+  if (result.exitStatus != 0) return result.exitStatus;
+  return result.outputWritten ? 0 : 1;
+}
+
+}  // namespace funnex

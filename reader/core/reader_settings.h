@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace funnex {
+
+// What a run takes from outside besides its files. The defaults are the
+// installed program's; tests set their own.
+struct ReaderSettings {
+  // The update server's host name (UpdateServerHost).
+  std::string updateHost = FUNNEX_UPDATE_HOST;
+  // Port of every fetch; 80 but in tests.
+  int port = 80;
+  // The updater program in the current directory.
+  std::string updaterName = FUNNEX_UPDATER_NAME;
+  // Hex Ed25519 public key that updater downloads must be signed with.
+  std::string updatePublicKey = FUNNEX_UPDATE_PUBLIC_KEY;
+  // The current time, read once per run.
+  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+};
+
+}  // namespace funnex

@@ -1,0 +1,123 @@
+#include "reader/core/run_context.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/text_file.h"
+
+namespace funnex {
+namespace {
+
+constexpr char kTemplatePage[] = "comic_in.htm";
+constexpr char kOutputPage[] = "comic_out.htm";
+constexpr char kCatalogueUpdate[] = "update.txt";
+
+std::string UpdateNotice(const std::string& updateHost) {
+  return "New updates are available.  A update program should launch automatically, if not you "
+         "can either launch it from the start menu or go to <a href = \"http://" +
+         updateHost +
+         "/Software/Comics.html\">this web page</a> to get the downloads yourself.  If you do "
+         "that, don't forget to run Pikora afterwards to incorporate the updates.<p>";
+}
+
+constexpr char kInstallNotice[] =
+    "<b>You have downloaded updates, but you need to run Pikora to install them!</b><p>";
+
+bool FileCanBeOpened(const char* fileName) {
+  FILE* f = std::fopen(fileName, "r");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+// Puts |notices| right behind the page's first "<body>", unless that tag is
+// missing or starts the page.
+void InsertNotices(std::string& page, const std::string& notices) {
+  size_t body = page.find("<body>");
+  if (body == std::string::npos || body == 0) return;
+  page.insert(body + 6, notices);
+}
+
+}  // namespace
+
+CRunContext::CRunContext(RunHost& host, std::unique_ptr<HttpClient> client,
+                         const ReaderSettings& settings)
+    : host_(host), settings_(settings), web_(std::move(client), host, settings.port) {}
+
+bool CRunContext::GeneratePage() {
+  std::string page;
+  if (!ReadTextFile(kTemplatePage, page)) {
+    host_.ShowMessage("Error",
+                      "Can't find the input file.  Make sure you ran the Pikora program to choose "
+                      "your strips before running this program to download them.");
+    return false;
+  }
+
+  tzset();
+  std::time_t now = settings_.clock();
+  const std::tm local = *std::localtime(&now);
+
+  std::string notices;
+  bool newData = false, newProgram = false, newUpdater = false;
+  bool result = false;
+  if (local.tm_wday == 1) {
+    int serverData = 0, serverProgram = 0, serverUpdater = 0;
+    result = CheckForUpdates(newData, newProgram, newUpdater, serverData, serverProgram,
+                             serverUpdater);
+    if (newUpdater) UpdateUpdater(serverData, serverProgram, serverUpdater);
+    if (newData || newProgram) notices += UpdateNotice(settings_.updateHost);
+  }
+  if (FileCanBeOpened(kCatalogueUpdate)) notices += kInstallNotice;
+  if (!notices.empty()) InsertNotices(page, notices);
+
+  ApplyRules(page, now);
+  WriteOutputPage(page);
+  return result;
+}
+
+bool CRunContext::ReadTextFile(const char* fileName, std::string& text) {
+  text.clear();
+  std::string bytes;
+  if (!comics::ReadWholeFile(fileName, &bytes)) {
+    host_.ShowMessage("Error Message", std::string("Can't open input file ") + fileName + " .");
+    return false;
+  }
+  // Lines of any length are kept whole. A line is cut at a NUL it holds, and
+  // a last line without a line end still gains one.
+  std::string_view rest = bytes;
+  text.reserve(bytes.size() + 1);
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      rest.remove_prefix(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    text.append(line.substr(0, line.find('\0')));
+    text.push_back('\n');
+  }
+  return true;
+}
+
+bool CRunContext::WriteOutputPage(const std::string& page) {
+  comics::WriteResult written = comics::WriteFileSafely(kOutputPage, comics::ToWindowsText(page));
+  switch (written.failure) {
+    case comics::WriteFailure::kNone:
+      outputWritten_ = true;
+      return true;
+    case comics::WriteFailure::kOpen:
+      host_.ShowMessage("Error Message", std::string("Can't open output file ") + kOutputPage + " .");
+      return false;
+    case comics::WriteFailure::kWrite:
+    case comics::WriteFailure::kClose:
+      break;
+  }
+  host_.ShowMessage("Error Message", std::string("Can't write output file ") + kOutputPage +
+                                         " :  " + std::strerror(written.errnum));
+  return false;
+}
+
+}  // namespace funnex

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "reader/core/http_client.h"
+#include "reader/core/reader_settings.h"
+#include "reader/core/run_host.h"
+#include "reader/core/web_access.h"
+
+namespace funnex {
+
+// The state of one run of the reader: it lives on the worker's stack for
+// exactly one run, and every operation of the run is a call on it.
+class CRunContext {
+ public:
+  // Takes over |client|; its life, and so the network library's, ends with
+  // the context's.
+  CRunContext(RunHost& host, std::unique_ptr<HttpClient> client, const ReaderSettings& settings);
+
+  CRunContext(const CRunContext&) = delete;
+  CRunContext& operator=(const CRunContext&) = delete;
+
+  // The whole run from comic_in.htm to comic_out.htm. True exactly when the
+  // update check ran and found a newer number, so the updater is to start.
+  bool GeneratePage();
+
+  // Reads |fileName| line by line into |text| (emptied first), each line
+  // ended by "\n". False, after a box, when the file can't be opened.
+  bool ReadTextFile(const char* fileName, std::string& text);
+
+  // Applies the rules of comics.ini to |page| for the day of |now|.
+  void ApplyRules(std::string& page, std::time_t now);
+
+  // Writes |page| to comic_out.htm. False, after a box, when it can't.
+  bool WriteOutputPage(const std::string& page);
+
+  // Sets |result| to the text between the first |marker| in |page| and the
+  // next "."; otherwise, after a line in the message list, to "NotFound".
+  void ExtractStripId(const std::string& page, std::string marker, std::string& result);
+
+  // Compares the update server's version page with version.txt.
+  bool CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater, int& serverData,
+                       int& serverProgram, int& serverUpdater);
+
+  // Asks the user, then replaces the updater by a verified download.
+  void UpdateUpdater(int serverData, int serverProgram, int serverUpdater);
+
+  // Records the three release numbers in version.txt. False when it can't.
+  bool WriteVersionFile(int program, int data, int updater);
+
+  // Inserts |line| at the top of the message list.
+  void InsertLine(const std::string& line) { host_.InsertLine(line); }
+
+  RunHost& host() { return host_; }
+  CWebAccess& web() { return web_; }
+  const ReaderSettings& settings() const { return settings_; }
+
+  // True once this run has written comic_out.htm.
+  bool outputWritten() const { return outputWritten_; }
+
+ private:
+  RunHost& host_;
+  const ReaderSettings& settings_;
+  CWebAccess web_;
+  bool outputWritten_ = false;
+};
+
+}  // namespace funnex

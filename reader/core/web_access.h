@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "reader/core/http_client.h"
+#include "reader/core/run_host.h"
+
+namespace funnex {
+
+// The reader's one door to the web. Every fetch of a run is a call on the one
+// instance that the run context holds.
+class CWebAccess {
+ public:
+  static constexpr int kDefaultPort = 80;
+
+  // Takes over |client|, whose life frames the network library's.
+  CWebAccess(std::unique_ptr<HttpClient> client, RunHost& host, int port = kDefaultPort);
+
+  CWebAccess(const CWebAccess&) = delete;
+  CWebAccess& operator=(const CWebAccess&) = delete;
+
+  // Appends the response body to |text|; what |text| held stays in front.
+  FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text);
+
+  // Creates or truncates |fileName| and writes the response body into it.
+  FetchOutcome FetchToFile(const std::string& host, const std::string& path,
+                           const std::string& fileName);
+
+  // The routine behind both: with |toFile| the body goes to |fileName| and
+  // |text| is never touched.
+  FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
+                     std::string& text, bool toFile);
+
+  // True when |host| is a bare host name and |path| begins with "/" and
+  // holds no blank or control character. Anything else is never requested.
+  static bool IsSafeAddress(const std::string& host, const std::string& path);
+
+ private:
+  std::unique_ptr<HttpClient> client_;
+  RunHost& host_;
+  int port_;
+};
+
+}  // namespace funnex

@@ -1,0 +1,31 @@
+#include "reader/core/worker.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "reader/core/run_context.h"
+
+namespace funnex {
+
+void ReportError(RunHost& host, const std::string& text) {
+  host.ShowMessage("Error Message", text + ":  " + std::strerror(errno));
+}
+
+WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
+                        const HttpClientFactory& newClient) {
+  std::string failure;
+  errno = 0;
+  std::unique_ptr<HttpClient> client = newClient(&failure);
+  if (client == nullptr) {
+    ReportError(host, failure);
+    return {1, false};
+  }
+  CRunContext context(host, std::move(client), settings);
+  bool startUpdater = context.GeneratePage();
+  host.InsertLine("Done!  Lauching Web Browser.");
+  host.OpenDocument("comic_out.htm");
+  if (startUpdater) host.StartProgram(settings.updaterName);
+  return {0, context.outputWritten()};
+}
+
+}  // namespace funnex

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "reader/core/http_client.h"
+#include "reader/core/reader_settings.h"
+#include "reader/core/run_host.h"
+
+namespace funnex {
+
+// Makes the run's HTTP client, which starts the network library; null with
+// |*failure| naming what failed when the library can't be started.
+using HttpClientFactory = std::function<std::unique_ptr<HttpClient>(std::string* failure)>;
+
+struct WorkerResult {
+  int exitStatus = 0;          // 1 when the network library could not be started
+  bool outputWritten = false;  // this run wrote comic_out.htm
+};
+
+// The worker's whole job, on the calling thread: builds the run context,
+// generates the page, reports "Done!  Lauching Web Browser.", opens
+// comic_out.htm and, when the update check asks for it, starts the updater.
+// The caller closes the dialog afterwards.
+WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
+                        const HttpClientFactory& newClient);
+
+// The box shown when the network library can't be started: |text|, ":  "
+// and the C library's text for the current errno, caption "Error Message".
+void ReportError(RunHost& host, const std::string& text);
+
+}  // namespace funnex
