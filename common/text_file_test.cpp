@@ -1,1 +1,100 @@
+#include "common/text_file.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+
+#include "tests/temp_dir.h"
+
+namespace comics {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScopedTempDir;
+using testing::WriteBytes;
+
+TEST(WindowsTextTest, LineEndsConvertBothWays) {
+  struct Case {
+    std::string disk;
+    std::string memory;
+  } cases[] = {
+      {"", ""},
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\nb", "a\nb"},          // a lone LF ends a line too
+      {"a\rb\r\n", "a\rb\n"},    // a lone CR is data
+      {"x\0y\r\n", "x\0y\n"},    // bytes are kept, NUL included
+      {"\r\n\r\n", "\n\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromWindowsText(c.disk), c.memory) << c.disk;
+  }
+  EXPECT_EQ(ToWindowsText("a\nb\n\n"), "a\r\nb\r\n\r\n");
+  EXPECT_EQ(ToWindowsText(std::string("\xe9\0z", 3)), std::string("\xe9\0z", 3));
+}
+
+class WriteFileSafelyTest : public ::testing::Test {
+ protected:
+  ScopedTempDir dir_;
+};
+
+TEST_F(WriteFileSafelyTest, ReplacesLongerFileWholeAndLeavesNoTemporary) {
+  WriteBytes("page.htm", std::string(1000, 'x'));
+  std::string bytes("new\0page\r\n", 10);
+  ASSERT_TRUE(WriteFileSafely("page.htm", bytes).ok());
+  EXPECT_EQ(ReadBytes("page.htm"), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(WriteFileSafelyTest, ReadOnlyTargetIsCantOpenAndStaysAsItWas) {
+  WriteBytes("Pikora.ini", "old\r\n");
+  testing::MakeReadOnly("Pikora.ini");
+  WriteResult result = WriteFileSafely("Pikora.ini", "new\r\n");
+  EXPECT_EQ(result.failure, WriteFailure::kOpen);
+  EXPECT_EQ(ReadBytes("Pikora.ini"), "old\r\n");
+}
+
+TEST_F(WriteFileSafelyTest, DirectoryTargetOrMissingDirectoryIsCantOpen) {
+  std::filesystem::create_directory("comic_out.htm");
+  EXPECT_EQ(WriteFileSafely("comic_out.htm", "x").failure, WriteFailure::kOpen);
+  EXPECT_EQ(WriteFileSafely("no/such/dir/file", "x").failure, WriteFailure::kOpen);
+}
+
+TEST_F(WriteFileSafelyTest, FailedWriteIsReportedAndOldFileStaysWhole) {
+  // A file size limit makes the write fail the way a full disk does.
+  WriteBytes("Pikora.ini", "old contents\r\n");
+  struct rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  WriteResult result = WriteFileSafely("Pikora.ini", std::string(1 << 20, 'x'));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result.failure, WriteFailure::kWrite);
+  EXPECT_NE(result.errnum, 0);
+  EXPECT_EQ(ReadBytes("Pikora.ini"), "old contents\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(ReadWholeFileTest, MissingFileIsFalseAndEmpty) {
+  ScopedTempDir dir;
+  std::string bytes = "stale";
+  EXPECT_FALSE(ReadWholeFile("missing.txt", &bytes));
+  EXPECT_TRUE(bytes.empty());
+  WriteBytes("present.txt", std::string("a\0b", 3));
+  EXPECT_TRUE(ReadWholeFile("present.txt", &bytes));
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+}
+
+}  // namespace
+}  // namespace comics

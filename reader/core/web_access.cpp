@@ -1,6 +1,38 @@
 #include "reader/core/web_access.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
 namespace funnex {
+namespace {
+
+bool IsHostNameChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.';
+}
+
+// Blanks and control characters could end the request line or start a header.
+bool IsPathChar(unsigned char c) { return c > 0x20 && c != 0x7F; }
+
+// Closes the download file when the fetch ends, however it ends.
+class FileCloser {
+ public:
+  explicit FileCloser(std::FILE* file) : file_(file) {}
+  ~FileCloser() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+  // Closes now; false when the last bytes could not be written.
+  bool Close() { return std::fclose(std::exchange(file_, nullptr)) == 0; }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
 
 CWebAccess::CWebAccess(std::unique_ptr<HttpClient> client, RunHost& host, int port)
     : client_(std::move(client)), host_(host), port_(port) {}
@@ -16,11 +48,34 @@ FetchOutcome CWebAccess::FetchToFile(const std::string& host, const std::string&
   return Fetch(host, path, fileName, unused, true);
 }
 
-FetchOutcome CWebAccess::Fetch(const std::string&, const std::string&, const std::string&,
-                               std::string&, bool) {
-  return {};
+FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
+                               const std::string& fileName, std::string& text, bool toFile) {
+  std::FILE* file = nullptr;
+  if (toFile) {
+    file = std::fopen(fileName.c_str(), "w+b");
+    if (file == nullptr) {
+      host_.ShowMessage("Error", "Can't create file to hold downloads.");
+      return {};
+    }
+  }
+  FileCloser closer(file);
+  // An address that is not safe fails like a host that can't be reached.
+  if (client_ == nullptr || !IsSafeAddress(host, path)) return {};
+
+  BodySink sink = [&](const char* data, size_t size) {
+    if (file != nullptr) return std::fwrite(data, 1, size, file) == size;
+    text.append(data, size);
+    return true;
+  };
+  FetchOutcome outcome = client_->Get(host, port_, path, sink);
+  // A file that can't be closed cleanly does not hold the whole body.
+  if (file != nullptr && !closer.Close()) outcome.finished = false;
+  return outcome;
 }
 
-bool CWebAccess::IsSafeAddress(const std::string&, const std::string&) { return false; }
+bool CWebAccess::IsSafeAddress(const std::string& host, const std::string& path) {
+  return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar) &&
+         !path.empty() && path.front() == '/' && std::all_of(path.begin(), path.end(), IsPathChar);
+}
 
 }  // namespace funnex

@@ -28,7 +28,12 @@ class CWebAccess {
                            const std::string& fileName);
 
   // The routine behind both: with |toFile| the body goes to |fileName| and
-  // |text| is never touched.
+  // |text| is never touched. The body of every response is delivered, error
+  // pages included. When the file can't be created, shows the box "Can't
+  // create file to hold downloads." and sends no request; every other failure
+  // is silent and keeps what was delivered before it. An address that is not
+  // safe is never requested: nothing arrives, as from a host out of reach.
+  // Called on the worker thread only, one fetch at a time.
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
                      std::string& text, bool toFile);
 

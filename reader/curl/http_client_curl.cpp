@@ -1,10 +1,171 @@
+// HttpClient on libcurl: the platform file for every system but Windows.
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "reader/core/http_client.h"
 
 namespace funnex {
+namespace {
 
-std::unique_ptr<HttpClient> NewHttpClient(const HttpClientOptions&, std::string* failure) {
-  *failure = "curl_global_init";
-  return nullptr;
+constexpr char kUserAgent[] = "Funnex/" FUNNEX_VERSION;
+constexpr long kMaxRedirects = 10;
+// Redirects may lead to these schemes only, never to file: or the like.
+constexpr char kFollowedProtocols[] = "http,https";
+// Below this many bytes a second for the stall timeout, a transfer has stalled.
+constexpr long kStallBytesPerSecond = 1;
+
+// Owns one easy handle. Move-only; the handle is cleaned up with its owner.
+class CurlHandle final {
+ public:
+  CurlHandle() : curl_(curl_easy_init()) {}
+  ~CurlHandle() {
+    if (curl_ != nullptr) curl_easy_cleanup(curl_);
+  }
+  CurlHandle(CurlHandle&& other) noexcept : curl_(std::exchange(other.curl_, nullptr)) {}
+  CurlHandle& operator=(CurlHandle&& other) noexcept {
+    std::swap(curl_, other.curl_);
+    return *this;
+  }
+  CurlHandle(const CurlHandle&) = delete;
+  CurlHandle& operator=(const CurlHandle&) = delete;
+
+  CURL* get() const { return curl_; }
+
+ private:
+  CURL* curl_;
+};
+
+// Owns a header list built with curl_slist_append.
+class HeaderList final {
+ public:
+  HeaderList() = default;
+  ~HeaderList() { curl_slist_free_all(list_); }
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+
+  // False when curl could not take the header.
+  bool Append(const char* header) {
+    curl_slist* grown = curl_slist_append(list_, header);
+    if (grown == nullptr) return false;
+    list_ = grown;
+    return true;
+  }
+  curl_slist* get() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
+
+// What the callbacks of one transfer share.
+struct Transfer {
+  const BodySink* sink;
+  const std::atomic<bool>* cancel;
+  long long delivered = 0;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
+  auto* transfer = static_cast<Transfer*>(userdata);
+  const size_t n = size * count;
+  if (!(*transfer->sink)(data, n)) return 0;  // curl ends the transfer with an error
+  transfer->delivered += static_cast<long long>(n);
+  return n;
+}
+
+// Curl calls this often during a transfer and about once a second while
+// nothing moves, connecting included; non-zero aborts the transfer.
+int CheckCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(userdata);
+  return transfer->cancel != nullptr && transfer->cancel->load() ? 1 : 0;
+}
+
+long WholeSecondsAtLeastOne(std::chrono::milliseconds duration) {
+  auto seconds = std::chrono::ceil<std::chrono::seconds>(duration).count();
+  return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
+}
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(const HttpClientOptions& options) : options_(options) {}
+  ~CurlHttpClient() override { curl_global_cleanup(); }
+
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  FetchOutcome Get(const std::string& host, int port, const std::string& path,
+                   const BodySink& sink) override;
+
+ private:
+  bool Configure(CURL* curl, const std::string& url, const HeaderList& headers,
+                 Transfer& transfer) const;
+
+  HttpClientOptions options_;
+};
+
+bool CurlHttpClient::Configure(CURL* curl, const std::string& url, const HeaderList& headers,
+                               Transfer& transfer) const {
+  // Every option must take; a fetch set up only in part is not made.
+  const CURLcode codes[] = {
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str()),
+      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kFollowedProtocols),
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L),
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()),
+      curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent),
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
+      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects),
+      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kFollowedProtocols),
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L),
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L),
+      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(options_.connectTimeout.count())),
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond),
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                       WholeSecondsAtLeastOne(options_.stallTimeout)),
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody),
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer),
+      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckCancel),
+      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer),
+      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L),
+  };
+  return std::all_of(std::begin(codes), std::end(codes),
+                     [](CURLcode code) { return code == CURLE_OK; });
+}
+
+FetchOutcome CurlHttpClient::Get(const std::string& host, int port, const std::string& path,
+                                 const BodySink& sink) {
+  FetchOutcome outcome;
+  if (options_.cancel != nullptr && options_.cancel->load()) return outcome;
+  CurlHandle handle;
+  HeaderList headers;
+  if (handle.get() == nullptr || !headers.Append("Pragma: no-cache")) return outcome;
+
+  // The port is always spelled out, so nothing in |host| can stand for one.
+  const std::string url = "http://" + host + ":" + std::to_string(port) + path;
+  Transfer transfer{&sink, options_.cancel};
+  if (!Configure(handle.get(), url, headers, transfer)) return outcome;
+
+  const CURLcode result = curl_easy_perform(handle.get());
+  curl_off_t contentLength = -1;
+  curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
+  curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+  outcome.sent = outcome.status != 0;
+  outcome.finished = result == CURLE_OK;
+  outcome.contentLength = contentLength;
+  outcome.bodySize = transfer.delivered;
+  return outcome;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpClient> NewHttpClient(const HttpClientOptions& options, std::string* failure) {
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    *failure = "Error in curl_global_init";
+    return nullptr;
+  }
+  return std::make_unique<CurlHttpClient>(options);
 }
 
 }  // namespace funnex

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace funnex {
+
+// Decodes hexadecimal digits (either case) into bytes. False, with |*bytes|
+// empty, for an odd count of digits or any other character.
+bool DecodeHex(std::string_view hex, std::string* bytes);
+
+// True exactly when |signatureHex| (128 hex digits) is a valid Ed25519
+// signature of |message| under |publicKeyHex| (64 hex digits). A key or
+// signature of any other form verifies nothing, so an empty key refuses all.
+bool VerifyEd25519(std::string_view message, std::string_view signatureHex,
+                   std::string_view publicKeyHex);
+
+}  // namespace funnex
