@@ -32,8 +32,13 @@ void ConsoleRunHost::OpenDocument(const std::string& fileName) {
   PutLine(out_, ec ? fileName : path.string());
 }
 
-// Without a display nobody could watch the updater, so it is never started.
-void ConsoleRunHost::StartProgram(const std::string&) {}
+// The run asks for the updater when the update check found newer releases.
+// Without a display nobody could watch it, so it is never started; the line
+// tells a cron user what the page's update notice says.
+void ConsoleRunHost::StartProgram(const std::string& fileName) {
+  PutLine(out_, "New updates are available.  Run " + fileName +
+                    " to get them, then run Pikora to incorporate them.");
+}
 
 int RunConsole(const ReaderSettings& settings) {
   ConsoleRunHost host(stdout, stderr);

@@ -11,7 +11,8 @@ namespace funnex {
 // Funnex without a window, as cron and ssh users run it: message-list lines
 // go to standard output in the order the run produced them, boxes to
 // standard error as "<caption>: <text>", a question counts as No, and the
-// output page's absolute path is printed instead of opening a browser.
+// output page's absolute path is printed instead of opening a browser. The
+// updater is never started; a line says that updates are available instead.
 class ConsoleRunHost final : public RunHost {
  public:
   ConsoleRunHost(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}

@@ -36,6 +36,8 @@ std::tm AddDays(const std::tm& date, long long days);
 //   %%             one "%"
 // "%" with any other character (or none) gives nothing. Characters outside
 // conversions are copied. The result is cut at kMaxDateRuleText characters.
+// REQUIRES: |date|'s fields lie in their ranges, as BaseDate and AddDays give
+// them.
 std::string FormatDate(std::string_view format, const std::tm& date);
 
 // The text of the date rule (|name|, |dayOffset|, |text|) for the day

@@ -26,10 +26,14 @@ struct FetchOutcome {
 using BodySink = std::function<bool(const char* data, size_t size)>;
 
 struct HttpClientOptions {
+  static constexpr std::chrono::milliseconds kConnectTimeout{20000};
+  static constexpr std::chrono::milliseconds kStallTimeout{30000};
+
   // A connection that is not made in this time fails.
-  std::chrono::milliseconds connectTimeout{20000};
-  // A transfer during which no byte arrives for this long fails.
-  std::chrono::milliseconds stallTimeout{30000};
+  std::chrono::milliseconds connectTimeout = kConnectTimeout;
+  // A fetch during which no byte arrives for this long fails, the wait for
+  // the response included. Checked about once a second.
+  std::chrono::milliseconds stallTimeout = kStallTimeout;
   // Set from another thread when the run is abandoned; a fetch under way
   // then stops within a second. May be null.
   const std::atomic<bool>* cancel = nullptr;

@@ -1,10 +1,115 @@
+#include "reader/core/strip_rules.h"
+
+#include <climits>
+#include <ctime>
+
+#include "common/text_file.h"
+#include "reader/core/date_rule_text.h"
+#include "reader/core/markup_escape.h"
 #include "reader/core/run_context.h"
 
 namespace funnex {
+namespace {
+
+// The first field of the line that ends the date rules.
+constexpr std::string_view kUrlSeparator = "URL";
+
+bool IsAtoiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::string_view RuleReader::ReadField(char delimiter) {
+  const size_t end = rest_.find(delimiter);
+  std::string_view field = rest_.substr(0, end);
+  rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+  return field.substr(0, field.find('\0'));
+}
+
+bool ReadDateRule(RuleReader& file, DateRule& rule) {
+  std::string_view name = file.ReadField('|');
+  if (name.empty()) return false;
+  if (name == kUrlSeparator) {
+    file.ReadField('\n');
+    return false;
+  }
+  rule.name = name;
+  rule.dayOffset = ParseDayOffset(file.ReadField('|'));
+  std::string_view text = file.ReadField('\n');
+  if (text.empty()) return false;
+  rule.text = text;
+  return true;
+}
+
+bool ReadUrlRule(RuleReader& file, UrlRule& rule) {
+  for (std::string* field : {&rule.token, &rule.host, &rule.path}) {
+    *field = file.ReadField('|');
+    if (field->empty()) return false;
+  }
+  rule.marker = file.ReadField('\n');
+  return !rule.marker.empty();
+}
+
+int ParseDayOffset(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && IsAtoiSpace(field[i])) ++i;
+  const bool negative = i < field.size() && field[i] == '-';
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
+  long long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    value = value * 10 + (field[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) break;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+void ReplaceAll(std::string& page, std::string_view token, std::string_view text) {
+  size_t found = page.find(token);
+  if (found == std::string::npos) return;
+  std::string result;
+  result.reserve(page.size() + (text.size() > token.size() ? text.size() - token.size() : 0));
+  size_t copied = 0;
+  while (found != std::string::npos) {
+    result.append(page, copied, found - copied);
+    result.append(text);
+    copied = found + token.size();
+    found = page.find(token, copied);
+  }
+  result.append(page, copied);
+  page.swap(result);
+}
 
 void CRunContext::ApplyRules(std::string& page, std::time_t now) {
-  (void)page;
-  (void)now;
+  const std::tm baseDate = BaseDate(now);
+  std::string bytes;
+  comics::ReadWholeFile(kRuleFile, &bytes);  // a missing file holds no rules
+  const std::string rules = comics::FromWindowsText(bytes);
+  RuleReader file(rules);
+
+  DateRule dateRule;
+  while (ReadDateRule(file, dateRule)) {
+    ReplaceAll(page, dateRule.name,
+               DateRuleText(dateRule.name, dateRule.dayOffset, dateRule.text, baseDate));
+  }
+
+  UrlRule urlRule;
+  std::string fetched;
+  std::string identifier;
+  while (ReadUrlRule(file, urlRule)) {
+    if (page.find(urlRule.token) == std::string::npos) {
+      InsertLine("Skipping unused token " + urlRule.token);
+      continue;
+    }
+    InsertLine("About to read web page for " + urlRule.token);
+    fetched.clear();
+    web().FetchToString(urlRule.host, urlRule.path, fetched);
+    ExtractStripId(fetched, urlRule.marker, identifier);
+    // The identifier comes from a page on the web and must not add markup.
+    ReplaceAll(page, urlRule.token, EscapeMarkup(identifier));
+    InsertLine("Finished with " + urlRule.token);
+  }
 }
 
 }  // namespace funnex

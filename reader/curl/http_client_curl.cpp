@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "reader/core/http_client.h"
@@ -14,8 +15,6 @@ constexpr char kUserAgent[] = "Funnex/" FUNNEX_VERSION;
 constexpr long kMaxRedirects = 10;
 // Redirects may lead to these schemes only, never to file: or the like.
 constexpr char kFollowedProtocols[] = "http,https";
-// Below this many bytes a second for the stall timeout, a transfer has stalled.
-constexpr long kStallBytesPerSecond = 1;
 
 // Owns one easy handle. Move-only; the handle is cleaned up with its owner.
 class CurlHandle final {
@@ -61,9 +60,15 @@ class HeaderList final {
 
 // What the callbacks of one transfer share.
 struct Transfer {
+  using Clock = std::chrono::steady_clock;
+
   const BodySink* sink;
   const std::atomic<bool>* cancel;
+  std::chrono::milliseconds stallTimeout;
   long long delivered = 0;
+  // The count of bytes received when progress was last seen, and when.
+  curl_off_t lastCount = 0;
+  Clock::time_point lastChange = Clock::now();
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
@@ -74,16 +79,19 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
   return n;
 }
 
-// Curl calls this often during a transfer and about once a second while
-// nothing moves, connecting included; non-zero aborts the transfer.
-int CheckCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Curl calls this often while bytes arrive and about once a second while
+// nothing moves, connecting included. Non-zero aborts the transfer: when the
+// run is abandoned, or when no byte has arrived for the stall timeout.
+int CheckProgress(void* userdata, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(userdata);
-  return transfer->cancel != nullptr && transfer->cancel->load() ? 1 : 0;
-}
-
-long WholeSecondsAtLeastOne(std::chrono::milliseconds duration) {
-  auto seconds = std::chrono::ceil<std::chrono::seconds>(duration).count();
-  return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
+  if (transfer->cancel != nullptr && transfer->cancel->load()) return 1;
+  const Transfer::Clock::time_point now = Transfer::Clock::now();
+  if (received != transfer->lastCount) {
+    transfer->lastCount = received;
+    transfer->lastChange = now;
+    return 0;
+  }
+  return now - transfer->lastChange >= transfer->stallTimeout ? 1 : 0;
 }
 
 class CurlHttpClient final : public HttpClient {
@@ -121,12 +129,9 @@ bool CurlHttpClient::Configure(CURL* curl, const std::string& url, const HeaderL
       curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
       curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(options_.connectTimeout.count())),
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond),
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                       WholeSecondsAtLeastOne(options_.stallTimeout)),
       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody),
       curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer),
-      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckCancel),
+      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckProgress),
       curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer),
       curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L),
   };
@@ -144,7 +149,7 @@ FetchOutcome CurlHttpClient::Get(const std::string& host, int port, const std::s
 
   // The port is always spelled out, so nothing in |host| can stand for one.
   const std::string url = "http://" + host + ":" + std::to_string(port) + path;
-  Transfer transfer{&sink, options_.cancel};
+  Transfer transfer{&sink, options_.cancel, options_.stallTimeout};
   if (!Configure(handle.get(), url, headers, transfer)) return outcome;
 
   const CURLcode result = curl_easy_perform(handle.get());

@@ -1,0 +1,30 @@
+#pragma once
+
+// The template page comic_in.htm, which the reader turns into the day's page:
+// a header line, an empty line, the credit line, an empty line, the HTML
+// line of every selected entry in catalogue order, "</body></html>" and an
+// empty line.
+
+#include <string>
+
+#include "selector/core/box_host.h"
+#include "selector/core/catalogue.h"
+
+namespace pikora {
+
+inline constexpr char kTemplatePageName[] = "comic_in.htm";
+inline constexpr char kAuthorName[] = "The Comics Team";
+inline constexpr char kAuthorEmail[] = "comics@example.org";
+
+// The credit line: a mailto link to the author, then a pointer to ReadMe.txt.
+std::string CreditLine();
+
+// The page's in-memory text (LF line ends), from entries 0 to
+// |entryCount| - 1 of |catalogue|; indexes beyond its entries are ignored.
+std::string TemplatePageText(const Catalogue& catalogue, int entryCount);
+
+// Replaces comic_in.htm with TemplatePageText(). When that fails, the old
+// page stays whole and a box over the dialog says so.
+void WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes);
+
+}  // namespace pikora
