@@ -11,15 +11,13 @@ namespace funnex {
 
 // What became of one fetch, for the callers that look at it.
 struct FetchOutcome {
-  bool sent = false;          // a request went out and a response began
-  bool finished = false;      // the body was read to its end without a transfer error
-  long status = 0;            // HTTP status of the final response, 0 when none arrived
+  bool sent = false;             // a request went out and a response began
+  bool finished = false;         // the body was read to its end without a transfer error
+  long status = 0;               // HTTP status of the final response, 0 when none arrived
   long long contentLength = -1;  // as announced by the final response, -1 when not given
-  long long bodySize = 0;     // bytes delivered to the destination
+  long long bodySize = 0;        // bytes delivered to the destination
   // The body arrived whole: read to its end, and as long as announced.
-  bool complete() const {
-    return finished && (contentLength < 0 || contentLength == bodySize);
-  }
+  bool complete() const { return finished && (contentLength < 0 || contentLength == bodySize); }
 };
 
 // Receives the body in pieces; returning false stops the transfer.
@@ -55,7 +53,6 @@ class HttpClient {
 
 // Starts the platform's network library. On failure returns null and sets
 // |*failure| to the name of what failed (the caller adds errno's text).
-std::unique_ptr<HttpClient> NewHttpClient(const HttpClientOptions& options,
-                                          std::string* failure);
+std::unique_ptr<HttpClient> NewHttpClient(const HttpClientOptions& options, std::string* failure);
 
 }  // namespace funnex

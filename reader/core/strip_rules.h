@@ -16,7 +16,7 @@ namespace funnex {
 constexpr char kRuleFile[] = "comics.ini";
 
 struct DateRule {
-  std::string name;  // the token it replaces; also chooses the kind of rule
+  std::string name;   // the token it replaces; also chooses the kind of rule
   int dayOffset = 0;  // days before the base date; negative: after it
   std::string text;
 };

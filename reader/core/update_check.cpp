@@ -1,18 +1,17 @@
 // The weekly update check against the update server, and the replacement of
 // the updater program by a signed download.
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/text_file.h"
 #include "reader/core/make_executable.h"
 #include "reader/core/run_context.h"
 #include "reader/core/signature.h"
+#include "reader/core/version_file.h"
 
 namespace funnex {
 namespace {
@@ -20,7 +19,6 @@ namespace {
 constexpr char kVersionPage[] = "/Software/comicversion.htm";
 constexpr char kDownloadDirectory[] = "/Software/files/";
 constexpr char kSignatureSuffix[] = ".sig";
-constexpr char kVersionFile[] = "version.txt";
 constexpr char kDownloadFile[] = "temp.file";
 
 constexpr char kQuestion[] =
@@ -29,33 +27,6 @@ constexpr char kQuestion[] =
 constexpr char kNotVerified[] =
     "The new updater program could not be verified, so it was not installed.  The updater you "
     "have is unchanged; the update will be offered again on the next check.";
-
-struct VersionRecord {
-  int program = 0;
-  int data = 0;
-  int updater = 0;
-};
-
-// atoi's reading (blanks, a sign, digits up to the first other character,
-// 0 without digits), held to the range of int instead of overflowing.
-int ReadNumber(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-// The numbers behind the first "program", "data" and "updater" in |text|.
-// Each missing word costs one line in the message list and reads as 0.
-VersionRecord ReadVersionRecord(CRunContext& context, const std::string& text) {
-  VersionRecord record;
-  std::string value;
-  context.ExtractStripId(text, "program", value);
-  record.program = ReadNumber(value);
-  context.ExtractStripId(text, "data", value);
-  record.data = ReadNumber(value);
-  context.ExtractStripId(text, "updater", value);
-  record.updater = ReadNumber(value);
-  return record;
-}
 
 // A download counts only when the server said 200 and the body arrived,
 // not empty and as long as announced.
@@ -96,7 +67,7 @@ bool CRunContext::CheckForUpdates(bool& newData, bool& newProgram, bool& newUpda
   serverData = server.data;
   serverUpdater = server.updater;
 
-  ReadTextFile(kVersionFile, text);
+  ReadTextFile(kVersionFileName, text);
   if (text.empty()) return false;
   const VersionRecord local = ReadVersionRecord(*this, text);
 

@@ -74,8 +74,8 @@ FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
 }
 
 bool CWebAccess::IsSafeAddress(const std::string& host, const std::string& path) {
-  return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar) &&
-         !path.empty() && path.front() == '/' && std::all_of(path.begin(), path.end(), IsPathChar);
+  return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar) && !path.empty() &&
+         path.front() == '/' && std::all_of(path.begin(), path.end(), IsPathChar);
 }
 
 }  // namespace funnex

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -56,7 +57,6 @@ TEST(BaseDateTest, RunsFiveHoursBehindUtc) {
 }
 
 TEST(DateRuleTextTest, Rules) {
-  ScopedTimeZone utc("UTC");
   const std::tm base = BaseDate(kSundayEvening);
   struct Case {
     const char* name;

@@ -4,6 +4,9 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "process_runner.h"
@@ -90,6 +93,62 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
                             "Error parsing for the comic id from the web page.\n"
                             "Finished with CALVINID\n"),
             std::string::npos);
+}
+
+TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
+  WriteBytes("comic_in.htm",
+             "<html><body>\r\n<img src=\"ONEID.gif\">\r\n<img src=\"TWOID.gif\">\r\n"
+             "<img src=\"DEADID.gif\">\r\n</body></html>\r\n");
+  WriteBytes("comics.ini",
+             "URL|\r\n"
+             "ONEID|one.example|/strip|src=\"/art/\r\n"
+             "TWOID|two.example|/daily?d=1|src=\"/art/\r\n"
+             "DEADID|dead.example|/strip|src=\"/art/\r\n"
+             "UNUSEDID|one.example|/unused|src=\"/art/\r\n");
+  const std::map<std::string, std::string> sites = {
+      {"one.example", "<img src=\"/art/one20261215.gif\">"},
+      {"two.example", "<p>x</p><img src=\"/art/two-7.gif\"><img src=\"/art/late.gif\">"}};
+  std::vector<std::string> requests;
+  httplib::Server proxy;
+  proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string host = req.get_header_value("Host");
+    requests.push_back(host + " " + req.path);
+    auto site = sites.find(host);
+    if (site == sites.end()) {
+      res.status = 504;
+      res.set_content("Gateway Timeout", "text/plain");
+      return;
+    }
+    res.set_content(site->second, "text/html");
+  });
+  int port = proxy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { proxy.listen_after_bind(); });
+  testing::ProcessResult result =
+      Run("http_proxy=http://127.0.0.1:" + std::to_string(port) + " no_proxy=");
+  proxy.stop();
+  serving.join();
+
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "About to read web page for ONEID\n"
+            "Finished with ONEID\n"
+            "About to read web page for TWOID\n"
+            "Finished with TWOID\n"
+            "About to read web page for DEADID\n"
+            "Error parsing for the comic id from the web page.\n"
+            "Finished with DEADID\n"
+            "Skipping unused token UNUSEDID\n"
+            "Done!  Lauching Web Browser.\n" +
+                PagePath() + "\n");
+  EXPECT_EQ(ReadBytes("comic_out.htm"),
+            "<html><body>\r\n<img src=\"one20261215.gif\">\r\n<img src=\"two-7.gif\">\r\n"
+            "<img src=\"NotFound.gif\">\r\n</body></html>\r\n");
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].substr(0, 12), "one.example ");
+  EXPECT_NE(requests[0].find("/strip"), std::string::npos);
+  EXPECT_NE(requests[1].find("/daily"), std::string::npos);
+  EXPECT_EQ(requests[2].substr(0, 13), "dead.example ");
 }
 
 }  // namespace

@@ -1,1 +1,348 @@
+// CWebAccess on the curl client, against a real HTTP server on loopback.
+
+#include "reader/core/web_access.h"
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_host.h"
+#include "tests/temp_dir.h"
+
+namespace funnex {
+namespace {
+
+using namespace std::chrono_literals;
+using comics::testing::ReadBytes;
+using comics::testing::ScopedTempDir;
+using comics::testing::WriteBytes;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kHost[] = "127.0.0.1";
+constexpr char kBefore[] = "kept|";
+
+// |size| bytes of a repeating pattern.
+std::string PatternBody(size_t size) {
+  std::string body;
+  for (size_t i = 0; i < size; ++i) body.push_back(static_cast<char>('a' + i % 26));
+  return body;
+}
+
+// Every byte value, zero included, many times over.
+std::string BinaryBody() {
+  std::string body;
+  for (int round = 0; round < 40; ++round) {
+    for (int b = 0; b < 256; ++b) body.push_back(static_cast<char>(b));
+  }
+  return body;
+}
+
+const std::string kSizedBody = PatternBody(120);
+const std::string kChunkedBody = PatternBody(12000);
+const std::string kBinaryBody = BinaryBody();
+const std::string kNotFoundBody = "<html><body>No such strip</body></html>";
+
+// A loopback port on which nothing listens: bound, never listening, so
+// connections to it are refused for as long as the object lives.
+class ClosedPort {
+ public:
+  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~ClosedPort() { close(fd_); }
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+class WebAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddRoutes();
+    port_ = server_.bind_to_any_port(kHost);
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+
+  void TearDown() override {
+    releaseStall_ = true;
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // A web access on the test server's port, or on |port|.
+  CWebAccess Web(const HttpClientOptions& options = {}, int port = 0) {
+    std::string failure;
+    std::unique_ptr<HttpClient> client = NewHttpClient(options, &failure);
+    EXPECT_NE(client, nullptr) << failure;
+    return CWebAccess(std::move(client), host_, port != 0 ? port : port_);
+  }
+
+  // The paths of the requests that reached the server, in order.
+  std::vector<std::string> Requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+  httplib::Headers LastHeaders() {
+    std::lock_guard lock(mutex_);
+    return lastHeaders_;
+  }
+
+  RecordingHost host_;
+  ScopedTempDir dir_;
+
+ private:
+  void Route(const std::string& path, httplib::Server::Handler handler) {
+    server_.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(req.path);
+        lastHeaders_ = req.headers;
+      }
+      handler(req, res);
+    });
+  }
+
+  void AddRoutes() {
+    Route("/sized", [](auto&, auto& res) { res.set_content(kSizedBody, "text/html"); });
+    Route("/empty", [](auto&, auto& res) { res.set_content("", "text/html"); });
+    Route("/binary",
+          [](auto&, auto& res) { res.set_content(kBinaryBody, "application/octet-stream"); });
+    Route("/chunked", [](auto&, auto& res) {
+      res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= kChunkedBody.size()) {
+          sink.done();
+        } else {
+          sink.write(kChunkedBody.data() + offset,
+                     std::min<size_t>(3000, kChunkedBody.size() - offset));
+        }
+        return true;
+      });
+    });
+    Route("/missing", [](auto&, auto& res) {
+      res.status = 404;
+      res.set_content(kNotFoundBody, "text/html");
+    });
+    Route("/moved", [](auto&, auto& res) { res.set_redirect("/sized"); });
+    Route("/loop", [](auto&, auto& res) { res.set_redirect("/loop"); });
+    Route("/to-file", [this](auto&, auto& res) {
+      res.set_redirect("file://" + (dir_.path() / "secret.txt").string());
+    });
+    Route("/echo", [](auto&, auto& res) { res.set_content("echo", "text/plain"); });
+    // Sends "partial", then nothing until the test ends.
+    Route("/stall", [this](auto&, auto& res) {
+      res.set_chunked_content_provider("text/html", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write("partial", 7);
+        const auto giveUp = Clock::now() + 20s;
+        while (!releaseStall_ && Clock::now() < giveUp) std::this_thread::sleep_for(10ms);
+        sink.done();
+        return true;
+      });
+    });
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> releaseStall_{false};
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  httplib::Headers lastHeaders_;
+};
+
+// Bodies arrive whole and byte for byte, whatever their status and framing,
+// appended to a string and written to a file alike.
+TEST_F(WebAccessTest, DeliversTheBodyOfEveryResponse) {
+  const struct {
+    const char* path;
+    long status;
+    long long contentLength;
+    const std::string& body;
+  } cases[] = {
+      {"/sized", 200, 120, kSizedBody},
+      {"/chunked", 200, -1, kChunkedBody},
+      {"/empty", 200, 0, ""},
+      {"/missing", 404, static_cast<long long>(kNotFoundBody.size()), kNotFoundBody},
+      {"/binary", 200, static_cast<long long>(kBinaryBody.size()), kBinaryBody},
+      {"/moved", 200, 120, kSizedBody},
+  };
+  CWebAccess web = Web();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = kBefore;
+    FetchOutcome toString = web.FetchToString(kHost, c.path, text);
+    EXPECT_EQ(text, kBefore + c.body);
+    EXPECT_EQ(toString.status, c.status);
+    EXPECT_EQ(toString.contentLength, c.contentLength);
+    EXPECT_EQ(toString.bodySize, static_cast<long long>(c.body.size()));
+    EXPECT_TRUE(toString.complete());
+
+    WriteBytes("body.bin", "old contents, longer than some of the bodies");
+    FetchOutcome toFile = web.FetchToFile(kHost, c.path, "body.bin");
+    EXPECT_EQ(ReadBytes("body.bin"), c.body);
+    EXPECT_TRUE(toFile.complete());
+  }
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+TEST_F(WebAccessTest, SendsNoCachePragmaAndAgentButNoReferer) {
+  std::string text;
+  Web().FetchToString(kHost, "/echo", text);
+  httplib::Headers headers = LastHeaders();
+  ASSERT_EQ(Requests(), std::vector<std::string>{"/echo"});
+  EXPECT_EQ(headers.count("Pragma"), 1u);
+  EXPECT_EQ(headers.find("Pragma")->second, "no-cache");
+  ASSERT_EQ(headers.count("User-Agent"), 1u);
+  EXPECT_EQ(headers.find("User-Agent")->second, std::string("Funnex/") + FUNNEX_VERSION);
+  EXPECT_EQ(headers.count("Referer"), 0u);
+}
+
+TEST_F(WebAccessTest, UnreachableHostDeliversNothing) {
+  ClosedPort closed;
+  CWebAccess web = Web({}, closed.port());
+  std::string text = kBefore;
+  FetchOutcome outcome = web.FetchToString(kHost, "/sized", text);
+  EXPECT_EQ(text, kBefore);
+  EXPECT_FALSE(outcome.sent);
+  EXPECT_FALSE(outcome.complete());
+
+  web.FetchToFile(kHost, "/sized", "body.bin");
+  EXPECT_EQ(ReadBytes("body.bin"), "");
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+// Redirects that lead off the web, or nowhere, deliver nothing.
+TEST_F(WebAccessTest, RefusesBadRedirects) {
+  WriteBytes(dir_.path() / "secret.txt", "secret");
+  CWebAccess web = Web();
+  for (const char* path : {"/to-file", "/loop"}) {
+    SCOPED_TRACE(path);
+    std::string text = kBefore;
+    FetchOutcome outcome = web.FetchToString(kHost, path, text);
+    EXPECT_EQ(text, kBefore);
+    EXPECT_FALSE(outcome.complete());
+  }
+  EXPECT_LE(Requests().size(), 1u + 11u);  // one for /to-file, at most 11 for /loop
+}
+
+TEST_F(WebAccessTest, StalledTransferEndsAfterTheStallTimeout) {
+  HttpClientOptions options;
+  options.stallTimeout = 1s;
+  CWebAccess web = Web(options);
+  std::string text = kBefore;
+  const Clock::time_point start = Clock::now();
+  FetchOutcome outcome = web.FetchToString(kHost, "/stall", text);
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_EQ(text, std::string(kBefore) + "partial");  // what arrived stays
+  EXPECT_EQ(outcome.status, 200);
+  EXPECT_FALSE(outcome.complete());
+}
+
+// The stall timeout is left long: only the cancel flag can end this fetch
+// soon, and curl must look at it while no byte arrives.
+TEST_F(WebAccessTest, CancelFlagEndsAStalledTransfer) {
+  std::atomic<bool> cancel{false};
+  HttpClientOptions options;
+  options.cancel = &cancel;
+  CWebAccess web = Web(options);
+  std::thread canceller([&cancel] {
+    std::this_thread::sleep_for(300ms);
+    cancel = true;
+  });
+  std::string text;
+  const Clock::time_point start = Clock::now();
+  FetchOutcome outcome = web.FetchToString(kHost, "/stall", text);
+  const Clock::duration elapsed = Clock::now() - start;
+  canceller.join();
+  EXPECT_LT(elapsed, 5s);
+  EXPECT_FALSE(outcome.complete());
+
+  // Once cancelled, no further request goes out.
+  web.FetchToString(kHost, "/echo", text);
+  EXPECT_EQ(Requests(), std::vector<std::string>{"/stall"});
+}
+
+TEST_F(WebAccessTest, UnsafeAddressesAreNeverRequested) {
+  const struct {
+    std::string host;
+    std::string path;
+  } errors[] = {
+      {"user@127.0.0.1", "/echo"},
+      {"127.0.0.1:81", "/echo"},
+      {"http://127.0.0.1", "/echo"},
+      {"127.0.0.1 x", "/echo"},
+      {"127.0.0.1/echo", "/"},
+      {"", "/echo"},
+      {kHost, "echo"},
+      {kHost, ""},
+      {kHost, "/ec ho"},
+      {kHost, "/echo\tx"},
+      {kHost, "/echo\r\nX-Injected: 1"},
+      {kHost, std::string("/echo\0x", 7)},
+      {kHost, "/echo\x7f"},
+  };
+  CWebAccess web = Web();
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.host + " " + e.path);
+    EXPECT_FALSE(CWebAccess::IsSafeAddress(e.host, e.path));
+    std::string text = kBefore;
+    FetchOutcome outcome = web.FetchToString(e.host, e.path, text);
+    EXPECT_EQ(text, kBefore);
+    EXPECT_FALSE(outcome.sent);
+    WriteBytes("body.bin", "old");
+    web.FetchToFile(e.host, e.path, "body.bin");
+    EXPECT_EQ(ReadBytes("body.bin"), "");
+  }
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+TEST_F(WebAccessTest, SafeAddressesAreBareHostsAndAbsolutePaths) {
+  const struct {
+    const char* host;
+    const char* path;
+  } cases[] = {
+      {"www.example-comics.com", "/"},
+      {"127.0.0.1", "/strips/today.html?date=2024-01-01&x=%20"},
+      {"WWW.Example.COM", "/a/b/c.gif#top"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(CWebAccess::IsSafeAddress(c.host, c.path)) << c.host << c.path;
+  }
+}
+
+TEST_F(WebAccessTest, FileThatCannotBeCreatedShowsABoxAndSendsNothing) {
+  FetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
+  EXPECT_EQ(host_.boxes,
+            std::vector<RecordingHost::Box>{{"Error", "Can't create file to hold downloads."}});
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_FALSE(outcome.sent);
+  EXPECT_FALSE(std::filesystem::exists("no_such_dir"));
+}
+
+}  // namespace
+}  // namespace funnex

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pikora {
+
+// True when a window can be shown: on Linux, DISPLAY or WAYLAND_DISPLAY is
+// set. One definition per platform.
+bool HasDisplay();
+
+}  // namespace pikora

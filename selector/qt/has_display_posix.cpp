@@ -1,0 +1,15 @@
+#include <cstdlib>
+
+#include "selector/qt/has_display.h"
+
+namespace pikora {
+
+bool HasDisplay() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace pikora

@@ -1,0 +1,162 @@
+#include "selector/qt/selection_dialog.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/display_text.h"
+#include "selector/core/template_page.h"
+
+namespace pikora {
+
+namespace {
+
+// The page's buttons as the pager sees them.
+class QtButtonRow final : public ButtonRow {
+ public:
+  QtButtonRow(QPushButton* const (&toggles)[kPageSize], QPushButton* previous, QPushButton* next)
+      : previous_(previous), next_(next) {
+    std::copy(std::begin(toggles), std::end(toggles), toggles_);
+  }
+
+  void SetText(int slot, const std::string& name) override {
+    // A name is data, not a label: "&" stands for itself.
+    QString text = QString::fromStdString(comics::ToDisplayUtf8(name));
+    toggles_[slot]->setText(text.replace('&', "&&"));
+  }
+  void SetChecked(int slot, bool checked) override { toggles_[slot]->setChecked(checked); }
+  bool IsChecked(int slot) const override { return toggles_[slot]->isChecked(); }
+  void EnableNext(bool enabled) override { next_->setEnabled(enabled); }
+  void EnablePrevious(bool enabled) override { previous_->setEnabled(enabled); }
+
+ private:
+  QPushButton* toggles_[kPageSize] = {};
+  QPushButton* previous_;
+  QPushButton* next_;
+};
+
+// Dialog units of the dialog's font, as Windows measures them: a quarter of
+// the average letter width across, an eighth of the line height down.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    baseY_ = metrics.height();
+  }
+  QRect ToPixels(QRect units) const {
+    return QRect(X(units.x()), Y(units.y()), X(units.width()), Y(units.height()));
+  }
+
+ private:
+  int X(int units) const { return units * baseX_ / 4; }
+  int Y(int units) const { return units * baseY_ / 8; }
+  int baseX_ = 0;
+  int baseY_ = 0;
+};
+
+// Where slot |slot|'s toggle button lies, in dialog units.
+QRect ToggleRect(int slot) {
+  static constexpr int kColumnX[] = {7, 114, 222};
+  return QRect(kColumnX[slot / 10], 7 + 20 * (slot % 10), 88, 16);
+}
+
+QString ObjectName(const char* prefix, int id) { return prefix + QString::number(id); }
+
+}  // namespace
+
+CSelectionDialog::CSelectionDialog(Catalogue& catalogue, BoxHost& boxes)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      catalogue_(catalogue),
+      boxes_(boxes) {
+  setWindowTitle("Pikora");
+  setWindowIcon(QIcon(":/pikora.ico"));
+  setFont(QFont("MS Sans Serif", 8));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  auto* menuBar = new QMenuBar(this);
+  layout->setMenuBar(menuBar);
+  BuildMenu(menuBar);
+  auto* content = new QWidget(this);
+  content->setFixedSize(DialogUnits(font()).ToPixels(QRect(0, 0, 317, 231)).size());
+  layout->addWidget(content);
+  BuildControls(content);
+
+  row_ = std::make_unique<QtButtonRow>(toggles_, previous_, next_);
+  pager_ = std::make_unique<Pager>(catalogue_, *row_);
+  pager_->SetUp();
+}
+
+CSelectionDialog::~CSelectionDialog() = default;
+
+QPushButton* CSelectionDialog::AddButton(QWidget* content, int id, const char* text,
+                                         QRect dialogUnits) {
+  auto* button = new QPushButton(text, content);
+  button->setObjectName(ObjectName("button", id));
+  button->setGeometry(DialogUnits(font()).ToPixels(dialogUnits));
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+// Controls are made in the order that is also their tab order: OK, Cancel,
+// the first toggle, Previous, Next, then the other toggles in slot order.
+void CSelectionDialog::BuildControls(QWidget* content) {
+  QPushButton* ok = AddButton(content, kOkId, "OK", QRect(7, 210, 50, 14));
+  QPushButton* cancel = AddButton(content, kCancelId, "Cancel", QRect(259, 210, 50, 14));
+  for (int slot = 0; slot < kPageSize; ++slot) {
+    toggles_[slot] = AddButton(content, kToggleIds[slot], "", ToggleRect(slot));
+    toggles_[slot]->setCheckable(true);
+    toggles_[slot]->setAutoDefault(false);
+    if (slot == 0) {
+      previous_ = AddButton(content, kPreviousId, "Previous", QRect(91, 210, 50, 14));
+      next_ = AddButton(content, kNextId, "Next", QRect(175, 210, 50, 14));
+    }
+  }
+  for (QPushButton* button : {ok, cancel, previous_, next_}) button->setAutoDefault(true);
+  ok->setDefault(true);
+  ok->setFocus();
+
+  connect(ok, &QPushButton::clicked, this, &CSelectionDialog::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(next_, &QPushButton::clicked, this, [this] { pager_->Next(); });
+  connect(previous_, &QPushButton::clicked, this, [this] { pager_->Previous(); });
+}
+
+void CSelectionDialog::BuildMenu(QMenuBar* menuBar) {
+  QMenu* options = menuBar->addMenu("&Options");
+  struct Command {
+    int id;
+    const char* text;
+    const char* prompt;
+    void (Pager::*operation)();
+  };
+  static constexpr Command kCommands[] = {
+      {kSelectAllCommand, "&Select All Comics",
+       "Select Every comic available - makes loading very slow, though!", &Pager::SelectAll},
+      {kUnselectAllCommand, "&Unselect All Comics", "Unselect every comic", &Pager::UnselectAll},
+      {kSortCommand, "&Alphabetically Sort Comics", "Sort all comics in alphabetical order. ",
+       &Pager::Sort},
+  };
+  for (const Command& command : kCommands) {
+    QAction* action = options->addAction(command.text);
+    action->setObjectName(ObjectName("command", command.id));
+    action->setStatusTip(command.prompt);
+    connect(action, &QAction::triggered, this,
+            [this, operation = command.operation] { (pager_.get()->*operation)(); });
+  }
+}
+
+void CSelectionDialog::OnOk() {
+  pager_->StorePageChecks();
+  WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
+  accept();
+}
+
+}  // namespace pikora
