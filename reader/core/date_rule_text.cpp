@@ -13,9 +13,9 @@ constexpr long long kBaseClockLag = 5 * 60 * 60;
 
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 long long FloorMod(long long a, long long b) { return a - FloorDiv(a, b) * b; }
@@ -103,34 +103,77 @@ void AppendConversion(std::string& out, char letter, bool alt, const std::tm& da
   const int hour12 = date.tm_hour % 12 == 0 ? 12 : date.tm_hour % 12;
   const int mondayWeekday = (date.tm_wday + 6) % 7;
   switch (letter) {
-    case 'a': out.append(kWeekdays[date.tm_wday], 3); break;
-    case 'A': out += kWeekdays[date.tm_wday]; break;
-    case 'b': out.append(kMonths[date.tm_mon], 3); break;
-    case 'B': out += kMonths[date.tm_mon]; break;
+    case 'a':
+      out.append(kWeekdays[date.tm_wday], 3);
+      break;
+    case 'A':
+      out += kWeekdays[date.tm_wday];
+      break;
+    case 'b':
+      out.append(kMonths[date.tm_mon], 3);
+      break;
+    case 'B':
+      out += kMonths[date.tm_mon];
+      break;
     case 'c':
       alt ? AppendLongDate(out, date) : AppendShortDate(out, date);
       out += ' ';
       AppendTime(out, date);
       break;
-    case 'd': AppendNumber(out, date.tm_mday, 2, alt); break;
-    case 'H': AppendNumber(out, date.tm_hour, 2, alt); break;
-    case 'I': AppendNumber(out, hour12, 2, alt); break;
-    case 'j': AppendNumber(out, date.tm_yday + 1, 3, alt); break;
-    case 'm': AppendNumber(out, date.tm_mon + 1, 2, alt); break;
-    case 'M': AppendNumber(out, date.tm_min, 2, alt); break;
-    case 'p': out += date.tm_hour < 12 ? "AM" : "PM"; break;
-    case 'S': AppendNumber(out, date.tm_sec, 2, alt); break;
-    case 'U': AppendNumber(out, (date.tm_yday + 7 - date.tm_wday) / 7, 2, alt); break;
-    case 'w': AppendNumber(out, date.tm_wday, 1, alt); break;
-    case 'W': AppendNumber(out, (date.tm_yday + 7 - mondayWeekday) / 7, 2, alt); break;
-    case 'x': alt ? AppendLongDate(out, date) : AppendShortDate(out, date); break;
-    case 'X': AppendTime(out, date); break;
-    case 'y': AppendNumber(out, FloorMod(date.tm_year + 1900LL, 100), 2, alt); break;
-    case 'Y': AppendNumber(out, date.tm_year + 1900LL, 4, alt); break;
+    case 'd':
+      AppendNumber(out, date.tm_mday, 2, alt);
+      break;
+    case 'H':
+      AppendNumber(out, date.tm_hour, 2, alt);
+      break;
+    case 'I':
+      AppendNumber(out, hour12, 2, alt);
+      break;
+    case 'j':
+      AppendNumber(out, date.tm_yday + 1, 3, alt);
+      break;
+    case 'm':
+      AppendNumber(out, date.tm_mon + 1, 2, alt);
+      break;
+    case 'M':
+      AppendNumber(out, date.tm_min, 2, alt);
+      break;
+    case 'p':
+      out += date.tm_hour < 12 ? "AM" : "PM";
+      break;
+    case 'S':
+      AppendNumber(out, date.tm_sec, 2, alt);
+      break;
+    case 'U':
+      AppendNumber(out, (date.tm_yday + 7 - date.tm_wday) / 7, 2, alt);
+      break;
+    case 'w':
+      AppendNumber(out, date.tm_wday, 1, alt);
+      break;
+    case 'W':
+      AppendNumber(out, (date.tm_yday + 7 - mondayWeekday) / 7, 2, alt);
+      break;
+    case 'x':
+      alt ? AppendLongDate(out, date) : AppendShortDate(out, date);
+      break;
+    case 'X':
+      AppendTime(out, date);
+      break;
+    case 'y':
+      AppendNumber(out, FloorMod(date.tm_year + 1900LL, 100), 2, alt);
+      break;
+    case 'Y':
+      AppendNumber(out, date.tm_year + 1900LL, 4, alt);
+      break;
     case 'z':
-    case 'Z': out += ZoneName(date); break;
-    case '%': out += '%'; break;
-    default: break;
+    case 'Z':
+      out += ZoneName(date);
+      break;
+    case '%':
+      out += '%';
+      break;
+    default:
+      break;
   }
 }
 

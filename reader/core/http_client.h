@@ -45,7 +45,8 @@ class HttpClient {
   virtual ~HttpClient() = default;
 
   // GETs http://host:port/path and hands the body of the final response to
-  // |sink|, whatever its status. Redirects to http and https are followed.
+  // |sink|, whatever its status. Up to 10 redirects are followed, to http and
+  // https only; TLS certificates are verified.
   // Never throws; failures show only in the outcome.
   virtual FetchOutcome Get(const std::string& host, int port, const std::string& path,
                            const BodySink& sink) = 0;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kUserAgent[] = "Funnex/" FUNNEX_VERSION;
 constexpr long kMaxRedirects = 10;
-// Redirects may lead to these schemes only, never to file: or the like.
+// The only schemes fetched, redirects included: never file: or the like.
 constexpr char kFollowedProtocols[] = "http,https";
 
 // Owns one easy handle. Move-only; the handle is cleaned up with its owner.
@@ -71,10 +71,16 @@ struct Transfer {
   Clock::time_point lastChange = Clock::now();
 };
 
+// Hands one piece of the body on. Returning less than was given makes curl
+// end the transfer with an error; nothing may be thrown through curl.
 size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
   auto* transfer = static_cast<Transfer*>(userdata);
   const size_t n = size * count;
-  if (!(*transfer->sink)(data, n)) return 0;  // curl ends the transfer with an error
+  try {
+    if (!(*transfer->sink)(data, n)) return 0;
+  } catch (...) {
+    return 0;
+  }
   transfer->delivered += static_cast<long long>(n);
   return n;
 }

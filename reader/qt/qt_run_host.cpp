@@ -58,7 +58,7 @@ bool QtRunHost::Post(std::function<void()> action) {
 void QtRunHost::InsertLine(const std::string& line) {
   Request<bool>(
       [this, line](Reply<bool> reply) {
-        messageList_->insertItem(0, Display(line));
+        messageList_->addItem(Display(line));
         reply->set_value(true);
       },
       false);
@@ -67,9 +67,9 @@ void QtRunHost::InsertLine(const std::string& line) {
 void QtRunHost::ShowMessage(const std::string& caption, const std::string& text) {
   Request<bool>(
       [this, caption, text](Reply<bool> reply) {
-        ShowBox(new QMessageBox(QMessageBox::NoIcon, Display(caption), Display(text),
-                                QMessageBox::Ok),
-                [reply](QMessageBox*) { reply->set_value(true); });
+        ShowBox(
+            new QMessageBox(QMessageBox::NoIcon, Display(caption), Display(text), QMessageBox::Ok),
+            [reply](QMessageBox*) { reply->set_value(true); });
       },
       true);
 }

@@ -1,5 +1,44 @@
-// Filled in by its own change.
 #include "reader/qt/reader_app.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "reader/core/http_client.h"
+#include "reader/core/worker.h"
+#include "reader/qt/reader_dialog.h"
+
 namespace funnex {
-int CReaderApp::Run(int&, char**, const ReaderSettings&) { return 1; }
+namespace {
+
+// How long a job abandoned by the user may take to return before the
+// program ends without it.
+constexpr std::chrono::seconds kAbandonedJobGrace{1};
+
+ReaderJob RealJob(const ReaderSettings& settings) {
+  return [settings](RunHost& host, const std::atomic<bool>& abandoned) {
+    return WorkerProc(host, settings, [&abandoned](std::string* failure) {
+      HttpClientOptions options;
+      options.cancel = &abandoned;
+      return NewHttpClient(options, failure);
+    });
+  };
+}
+
+}  // namespace
+
+int CReaderApp::Run(int& argc, char** argv, const ReaderSettings& settings) {
+  QApplication app(argc, argv);
+  CReaderDialog dialog(RealJob(settings));
+  dialog.exec();
+  std::optional<WorkerResult> result = dialog.WaitForJob(kAbandonedJobGrace);
+  if (!result) {
+    // The job still runs and may touch what is about to be destroyed:
+    // end here, without running destructors or exit handlers.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return result->exitStatus;
+}
+
 }  // namespace funnex

@@ -4,7 +4,7 @@ namespace funnex {
 
 WorkerThread::WorkerThread(std::function<WorkerResult()> job) {
   std::promise<WorkerResult> promise;
-  result_ = promise.get_future();
+  result_ = promise.get_future().share();
   thread_ = std::thread(
       [job = std::move(job), promise = std::move(promise)]() mutable { promise.set_value(job()); });
 }

@@ -26,7 +26,7 @@ class WorkerThread {
   std::optional<WorkerResult> Wait(std::chrono::milliseconds timeout);
 
  private:
-  std::future<WorkerResult> result_;
+  std::shared_future<WorkerResult> result_;
   std::thread thread_;
 };
 

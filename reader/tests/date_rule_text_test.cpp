@@ -66,7 +66,7 @@ TEST(DateRuleTextTest, Rules) {
   } cases[] = {
       {"SUNDAYPIC", 0, "sun", "sun"},
       {"WEEKDAYPIC", 0, "daily", ""},
-      {"SUNDAYPIC", 1, "sun", ""},         // Saturday, 11 January
+      {"SUNDAYPIC", 1, "sun", ""},          // Saturday, 11 January
       {"WEEKDAYPIC", 1, "daily", "daily"},  // Saturday counts as a weekday
       {"SUNDAYPIC", 7, "a%Yb", "a%Yb"},     // never formatted
       {"SUNDAy", 0, "%Y", "2003"},          // the prefixes are case-sensitive
@@ -169,8 +169,7 @@ TEST(DateRuleTextTest, DaylightSavingZoneKeepsTheDate) {
       {kSundayEvening + kHour + 30 * 60, 0, "%Y%m%d %H:%M %Z", "20030112 23:30 EST"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DateRuleText("DATE", c.dayOffset, c.format, BaseDate(c.now)), c.expected)
-        << c.format;
+    EXPECT_EQ(DateRuleText("DATE", c.dayOffset, c.format, BaseDate(c.now)), c.expected) << c.format;
   }
   EXPECT_EQ(DateRuleText("SUNDAYPIC", 0, "sun", BaseDate(kJuly13At0330Utc + kHour)), "");
   EXPECT_EQ(DateRuleText("WEEKDAYPIC", 0, "daily", BaseDate(kJuly13At0330Utc + kHour)), "daily");

@@ -19,15 +19,15 @@ TEST(ExtractStripIdTest, Cases) {
     const char* expected;
   } cases[] = {
       {"img src=/art/xy20030113.gif", "/art/", "xy20030113"},
-      {"img src=/art/xy20030113.gif", "/img/", "NotFound"},   // no marker
-      {"img src=/art/xy20030113", "/art/", "NotFound"},       // no period behind it
-      {"a.b /art/xy", "/art/", "NotFound"},                   // a period before it counts not
-      {"img src=/art/.gif", "/art/", ""},                     // an empty value is found
-      {"/art/first.gif /art/second.gif", "/art/", "first"},   // the first marker counts
-      {"no. marker", "", "no"},                               // empty marker: from the start
+      {"img src=/art/xy20030113.gif", "/img/", "NotFound"},  // no marker
+      {"img src=/art/xy20030113", "/art/", "NotFound"},      // no period behind it
+      {"a.b /art/xy", "/art/", "NotFound"},                  // a period before it counts not
+      {"img src=/art/.gif", "/art/", ""},                    // an empty value is found
+      {"/art/first.gif /art/second.gif", "/art/", "first"},  // the first marker counts
+      {"no. marker", "", "no"},                              // empty marker: from the start
       {"", "", "NotFound"},
-      {"program3.", "Program", "NotFound"},                   // case-sensitive
-      {"program 4.", "program", " 4"},                        // nothing is trimmed
+      {"program3.", "Program", "NotFound"},  // case-sensitive
+      {"program 4.", "program", " 4"},       // nothing is trimmed
       {"id=<b> x7 </b>.", "id=", "<b> x7 </b>"},
       {std::string("m\0a.b", 5), std::string("m\0", 2), "a"},  // any bytes
   };

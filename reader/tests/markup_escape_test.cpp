@@ -9,7 +9,7 @@ namespace {
 
 TEST(EscapeMarkupTest, PlainIdentifiersStayUnchanged) {
   const std::string plain[] = {
-      "xy20030113", "NotFound", "", "2003/01/13-strip_a%20b&c=d.x~!?#:;@[]{}()*+,$^\\|",
+      "xy20030113",   "NotFound", "", "2003/01/13-strip_a%20b&c=d.x~!?#:;@[]{}()*+,$^\\|",
       "\x80\xe9\xff",  // 8-bit text in any code page
   };
   for (const std::string& text : plain) {

@@ -1,1 +1,250 @@
+#include "reader/core/strip_rules.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/text_file.h"
+#include "reader/core/run_context.h"
+#include "recording_host.h"
+#include "tests/temp_dir.h"
+
+namespace funnex {
+namespace {
+
+// 13 January 2003, 03:00 UTC: the base date is Sunday, 12 January 2003.
+constexpr std::time_t kSundayEvening = 1042426800;
+constexpr char kParseError[] = "Error parsing for the comic id from the web page.";
+
+// Every rule of |ini| as "D name|dayOffset|text" or "U token|host|path|marker".
+std::vector<std::string> ReadAll(const std::string& ini) {
+  std::vector<std::string> rules;
+  RuleReader file(ini);
+  DateRule date;
+  while (ReadDateRule(file, date)) {
+    rules.push_back("D " + date.name + "|" + std::to_string(date.dayOffset) + "|" + date.text);
+  }
+  UrlRule url;
+  while (ReadUrlRule(file, url)) {
+    rules.push_back("U " + url.token + "|" + url.host + "|" + url.path + "|" + url.marker);
+  }
+  return rules;
+}
+
+TEST(ReadRulesTest, Sections) {
+  struct Case {
+    std::string ini;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {"DATE1|0|%Y%m%d\nURL|\n", {"D DATE1|0|%Y%m%d"}},
+      {"A|1|x\nB|-2|y\nURL|rest|is ignored\nT|h|/p|m\nT2|h2|/p2|m2\n",
+       {"D A|1|x", "D B|-2|y", "U T|h|/p|m", "U T2|h2|/p2|m2"}},
+      {"A|0|x", {"D A|0|x"}},  // no line end at the end of the file
+      {"URL|\nT|h|/p|m", {"U T|h|/p|m"}},
+      {"URLS|0|a\nurl|0|b\nURL|\nT|h|/p|m\n", {"D URLS|0|a", "D url|0|b", "U T|h|/p|m"}},
+      {"URL\nT|h|/p|m\n", {"D URL\nT|0|/p|m"}},  // "URL" runs on to the next "|"
+      // An empty text ends the date rules; the next line is a URL rule.
+      {"A|0|x\nX|0|\nB|0|y|z\nURL|\n", {"D A|0|x", "U B|0|y|z"}},
+      {"X|0|\nT|h|/p|m\n", {"U T|h|/p|m"}},
+      // A field that ends at "|" runs on across line ends.
+      {"A|5\nB|1|x\nURL|\n", {"D A|5|1|x"}},
+      {"A|0|x\n\nB|0|y\n", {"D A|0|x", "D \nB|0|y"}},
+      {"URL|\nT|h|/p\nU|h2|/q|n\n", {"U T|h|/p\nU|h2|/q|n"}},
+      // Any empty field ends the URL rules.
+      {"URL|\nT|h|/p|\nU|h2|/q|n\n", {}},
+      {"URL|\nT||/p|m\nU|h2|/q|n\n", {}},
+      {"URL|\n|h|/p|m\nU|h2|/q|n\n", {}},
+      {"|0|x\nT|h|/p|m\n", {"U 0|x\nT|h|/p|m"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAll(c.ini), c.expected) << c.ini;
+  }
+}
+
+TEST(ReadRulesTest, FieldsOfAnyLengthAreReadWhole) {
+  const std::string name(500, 'N');
+  const std::string text(1000, 't');
+  const std::string token(401, 'T');
+  const std::string host(400, 'h');
+  const std::string path = "/" + std::string(450, 'p');
+  const std::string marker(2000, 'm');
+  const std::string ini = name + "|0|" + text + "\nB|0|y\nURL|\n" + token + "|" + host + "|" +
+                          path + "|" + marker + "\nT|h|/p|m\n";
+  EXPECT_EQ(ReadAll(ini),
+            (std::vector<std::string>{"D " + name + "|0|" + text, "D B|0|y",
+                                      "U " + token + "|" + host + "|" + path + "|" + marker,
+                                      "U T|h|/p|m"}));
+}
+
+TEST(ReadRulesTest, DayOffsetReadsAsAtoiDoes) {
+  struct Case {
+    const char* field;
+    int expected;
+  } cases[] = {
+      {"0", 0},
+      {"12", 12},
+      {"-19", -19},
+      {"+7", 7},
+      {" \t\n-3x4", -3},
+      {"", 0},
+      {"abc", 0},
+      {"- 3", 0},
+      {"1 2", 1},
+      {"2147483647", INT_MAX},
+      {"99999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseDayOffset(c.field), c.expected) << c.field;
+  }
+}
+
+TEST(ReplaceAllTest, Cases) {
+  struct Case {
+    std::string page;
+    const char* token;
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"<img src=ID.gif> ID", "ID", "ID7", "<img src=ID7.gif> ID7"},  // inserted once
+      {"aXbXc", "X", "", "abc"},
+      {"DATE1DATE1", "DATE1", "20030112", "2003011220030112"},
+      {"aaa", "aa", "b", "ba"},  // left to right, no overlaps
+      {"abab", "ab", "a", "aa"},
+      {"no token here", "ID", "x", "no token here"},
+      {"", "ID", "x", ""},
+      {"ID", "ID", "longer text", "longer text"},
+      {"case id", "ID", "x", "case id"},
+  };
+  for (const Case& c : cases) {
+    std::string page = c.page;
+    ReplaceAll(page, c.token, c.text);
+    EXPECT_EQ(page, c.expected) << c.page << " / " << c.token;
+  }
+}
+
+TEST(ReplaceAllTest, TokenTenTimes) {
+  std::string page;
+  std::string expected;
+  for (int i = 0; i < 10; ++i) {
+    page += "<p>TOKEN</p>\n";
+    expected += "<p>strip</p>\n";
+  }
+  ReplaceAll(page, "TOKEN", "strip");
+  EXPECT_EQ(page, expected);
+}
+
+// Serves pages from a table and records every request.
+struct FakeWeb {
+  std::map<std::string, std::string> pages;  // host + path -> body
+  std::vector<std::string> requests;         // host + path
+};
+
+class FakeHttpClient : public HttpClient {
+ public:
+  explicit FakeHttpClient(FakeWeb& web) : web_(web) {}
+
+  FetchOutcome Get(const std::string& host, int, const std::string& path,
+                   const BodySink& sink) override {
+    web_.requests.push_back(host + path);
+    auto page = web_.pages.find(host + path);
+    if (page == web_.pages.end()) return {};  // the host can't be reached
+    FetchOutcome outcome;
+    outcome.sent = true;
+    outcome.status = 200;
+    outcome.finished = sink(page->second.data(), page->second.size());
+    outcome.contentLength = outcome.bodySize = static_cast<long long>(page->second.size());
+    return outcome;
+  }
+
+ private:
+  FakeWeb& web_;
+};
+
+class ApplyRulesTest : public ::testing::Test {
+ protected:
+  // Runs the rules of |ini| (written as a Windows text file) over |page|.
+  std::string Apply(const std::string& ini, std::string page) {
+    comics::testing::WriteBytes(kRuleFile, comics::ToWindowsText(ini));
+    return ApplyWithoutFile(std::move(page));
+  }
+  std::string ApplyWithoutFile(std::string page) {
+    CRunContext context(host_, std::make_unique<FakeHttpClient>(web_), settings_);
+    context.ApplyRules(page, kSundayEvening);
+    return page;
+  }
+
+  comics::testing::ScopedTempDir dir_;
+  FakeWeb web_;
+  RecordingHost host_;
+  ReaderSettings settings_;
+};
+
+TEST_F(ApplyRulesTest, DateRules) {
+  EXPECT_EQ(Apply("DATE1|0|%Y%m%d\nURL|\n", "<p>DATE1</p>\n<img src=\"DATE1.gif\">\n"),
+            "<p>20030112</p>\n<img src=\"20030112.gif\">\n");
+  // Each rule sees the page as the rules before it left it.
+  EXPECT_EQ(Apply("A|0|<B>\nB|1|%d\nC|0|x\nC1|0|%Y\n", "A C1 B C"), "<11> x1 11 x");
+  EXPECT_TRUE(host_.lines.empty());
+  EXPECT_TRUE(web_.requests.empty());
+}
+
+TEST_F(ApplyRulesTest, WindowsLineEnds) {
+  web_.pages["strips.example/today"] = "id=ab12.";
+  comics::testing::WriteBytes(kRuleFile,
+                              "YEAR|0|%Y\r\nSUNDAYONLY|0|sun\r\nURL|\r\n"
+                              "STRIP|strips.example|/today|id=\r\n");
+  EXPECT_EQ(ApplyWithoutFile("YEAR SUNDAYONLY STRIP\n"), "2003 sun ab12\n");
+  EXPECT_EQ(web_.requests, std::vector<std::string>{"strips.example/today"});
+}
+
+TEST_F(ApplyRulesTest, MissingRuleFileChangesNothing) {
+  EXPECT_EQ(ApplyWithoutFile("DATE1 STRIP\n"), "DATE1 STRIP\n");
+  EXPECT_TRUE(host_.lines.empty());
+}
+
+TEST_F(ApplyRulesTest, UrlRules) {
+  web_.pages["a.example/daily.html"] = "<img src=\"/art/a20030112.gif\">";
+  web_.pages["b.example/strip?d=1"] = "<img src=\"/art/b-7.gif\">";
+  const std::string page = Apply(
+      "URL|\nSTRIPA|a.example|/daily.html|/art/\nUNUSED|c.example|/x|/art/\n"
+      "STRIPB|b.example|/strip?d=1|/art/\nSTRIPA|b.example|/strip?d=1|/art/\n",
+      "STRIPA STRIPB STRIPA\n");
+  EXPECT_EQ(page, "a20030112 b-7 a20030112\n");
+  EXPECT_EQ(web_.requests,
+            (std::vector<std::string>{"a.example/daily.html", "b.example/strip?d=1"}));
+  EXPECT_EQ(host_.lines, (std::vector<std::string>{
+                             "Skipping unused token STRIPA",
+                             "Finished with STRIPB",
+                             "About to read web page for STRIPB",
+                             "Skipping unused token UNUSED",
+                             "Finished with STRIPA",
+                             "About to read web page for STRIPA",
+                         }));
+}
+
+TEST_F(ApplyRulesTest, UnreachablePageGivesNotFound) {
+  EXPECT_EQ(Apply("URL|\nGONE|unreachable.example|/|/art/\n", "<a href=GONE>GONE</a>\n"),
+            "<a href=NotFound>NotFound</a>\n");
+  EXPECT_EQ(web_.requests, std::vector<std::string>{"unreachable.example/"});
+  EXPECT_EQ(host_.lines, (std::vector<std::string>{"Finished with GONE", kParseError,
+                                                   "About to read web page for GONE"}));
+}
+
+TEST_F(ApplyRulesTest, IdentifiersAreInsertedOnceAndEscaped) {
+  web_.pages["a.example/id"] = "id=ID7.";
+  web_.pages["b.example/evil"] = "id=x\"><script>alert('1')</script>.";
+  EXPECT_EQ(Apply("URL|\nID|a.example|/id|id=\nEVIL|b.example|/evil|id=\n",
+                  "<img src=\"ID.gif\" alt=ID>\n<img src=\"EVIL.gif\">\n"),
+            "<img src=\"ID7.gif\" alt=ID7>\n"
+            "<img src=\"x&quot;&gt;&lt;script&gt;alert(&#39;1&#39;)&lt;/script&gt;.gif\">\n");
+}
+
+}  // namespace
+}  // namespace funnex

@@ -181,7 +181,7 @@ TEST_F(WebAccessTest, DeliversTheBodyOfEveryResponse) {
     const char* path;
     long status;
     long long contentLength;
-    const std::string& body;
+    std::string body;
   } cases[] = {
       {"/sized", 200, 120, kSizedBody},
       {"/chunked", 200, -1, kChunkedBody},
@@ -337,8 +337,9 @@ TEST_F(WebAccessTest, SafeAddressesAreBareHostsAndAbsolutePaths) {
 
 TEST_F(WebAccessTest, FileThatCannotBeCreatedShowsABoxAndSendsNothing) {
   FetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
-  EXPECT_EQ(host_.boxes,
-            std::vector<RecordingHost::Box>{{"Error", "Can't create file to hold downloads."}});
+  const std::vector<RecordingHost::Box> expected = {
+      {"Error", "Can't create file to hold downloads."}};
+  EXPECT_EQ(host_.boxes, expected);
   EXPECT_TRUE(Requests().empty());
   EXPECT_FALSE(outcome.sent);
   EXPECT_FALSE(std::filesystem::exists("no_such_dir"));

@@ -1,6 +1,7 @@
 #include "selector/qt/selection_dialog.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,9 +18,10 @@ namespace {
 // The page's buttons as the pager sees them.
 class QtButtonRow final : public ButtonRow {
  public:
-  QtButtonRow(QPushButton* const (&toggles)[kPageSize], QPushButton* previous, QPushButton* next)
+  // |toggles| holds kPageSize buttons in slot order.
+  QtButtonRow(QPushButton* const* toggles, QPushButton* previous, QPushButton* next)
       : previous_(previous), next_(next) {
-    std::copy(std::begin(toggles), std::end(toggles), toggles_);
+    std::copy(toggles, toggles + kPageSize, toggles_);
   }
 
   void SetText(int slot, const std::string& name) override {

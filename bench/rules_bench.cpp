@@ -1,0 +1,101 @@
+// Cost of applying comics.ini to the page, and of one replacement over a
+// large page.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "common/text_file.h"
+#include "reader/core/run_context.h"
+#include "reader/core/strip_rules.h"
+#include "tests/temp_dir.h"
+
+namespace funnex {
+namespace {
+
+// 13 January 2003, 03:00 UTC.
+constexpr std::time_t kNow = 1042426800;
+
+class NullHost : public RunHost {
+ public:
+  void InsertLine(const std::string&) override {}
+  void ShowMessage(const std::string&, const std::string&) override {}
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void OpenDocument(const std::string&) override {}
+  void StartProgram(const std::string&) override {}
+};
+
+std::string RuleName(int i) { return "DATE" + std::to_string(i) + "X"; }
+
+// |rules| date rules of every kind, then the "URL" line.
+std::string DateRules(int rules) {
+  const char* formats[] = {"%Y%m%d", "%y%m%d", "%A, %B %#d", "%u", "%b%d"};
+  std::string ini;
+  for (int i = 0; i < rules; ++i) {
+    std::string name = RuleName(i);
+    if (i % 10 == 1) name = "SUNDAY" + name;
+    if (i % 10 == 2) name = "WEEKDAY" + name;
+    ini += name + "|" + std::to_string(i % 14) + "|" + formats[i % 5] + "\n";
+  }
+  return ini + "URL|\n";
+}
+
+// A template page of |strips| strips, each using three of the rules.
+std::string TemplatePage(int strips, int rules) {
+  std::string page = "<html><head><title>Today's comics</title></head><body>\n";
+  for (int i = 0; i < strips; ++i) {
+    const std::string n = std::to_string(i);
+    page += "<p><b>Strip number " + n + "</b> by its author<br><a href=\"http://strips" + n +
+            ".example.com/\"><img src=\"http://strips" + n + ".example.com/images/" +
+            RuleName(i * 7 % rules) + "/" + RuleName(i * 13 % rules) + ".gif\" alt=\"" +
+            RuleName(i * 3 % rules) + "\"></a></p>\n";
+  }
+  return page + "</body></html>\n";
+}
+
+void BM_ApplyRules(benchmark::State& state) {
+  const int rules = static_cast<int>(state.range(0));
+  const int strips = static_cast<int>(state.range(1));
+  comics::testing::ScopedTempDir dir;
+  comics::testing::WriteBytes(kRuleFile, comics::ToWindowsText(DateRules(rules)));
+  const std::string page = TemplatePage(strips, rules);
+  NullHost host;
+  ReaderSettings settings;
+  CRunContext context(host, nullptr, settings);
+  for (auto _ : state) {
+    std::string work = page;
+    context.ApplyRules(work, kNow);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["page_bytes"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_ApplyRules)
+    ->ArgNames({"rules", "strips"})
+    ->Args({1000, 100})
+    ->Args({1000, 1000})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond);
+
+// A 10 MB page in which the token occurs 100,000 times.
+void BM_ReplaceAll(benchmark::State& state) {
+  const std::string token = "STRIPTOKEN";
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  std::string page;
+  while (page.size() < 10'000'000) page += std::string(90, '.') + token;
+  for (auto _ : state) {
+    std::string work = page;
+    ReplaceAll(work, token, text);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_ReplaceAll)
+    ->ArgName("text_len")
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace funnex

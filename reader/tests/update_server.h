@@ -1,0 +1,94 @@
+#pragma once
+
+// An update server on 127.0.0.1 for tests: answers GETs from a table of
+// canned replies and records what was asked. It also serves as an HTTP proxy,
+// since a request in absolute form ("GET http://host/path") is routed by its
+// path alone.
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace funnex::testing {
+
+class UpdateServer {
+ public:
+  struct Reply {
+    int status = 200;
+    std::string body;
+    // Announced Content-Length when greater than the body: the connection
+    // then ends early, as on a broken download.
+    size_t announcedLength = 0;
+  };
+  struct Request {
+    std::string host;  // the Host header
+    std::string path;
+    bool operator==(const Request&) const = default;
+  };
+
+  UpdateServer() {
+    server_.Get(".*",
+                [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    serving_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~UpdateServer() {
+    server_.stop();
+    serving_.join();
+  }
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  // Paths without a reply are answered 404 with a page that holds none of
+  // the version page's key words.
+  void Set(const std::string& path, Reply reply) {
+    std::lock_guard lock(mutex_);
+    replies_[path] = std::move(reply);
+  }
+  std::vector<Request> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  int port() const { return port_; }
+
+ private:
+  static std::string PathOf(const std::string& target) {
+    if (target.rfind("http://", 0) != 0) return target;
+    size_t slash = target.find('/', 7);
+    return slash == std::string::npos ? "/" : target.substr(slash);
+  }
+
+  void Answer(const httplib::Request& req, httplib::Response& res) {
+    const std::string path = PathOf(req.path);
+    Reply reply{404, "<html><title>Not Found</title></html>"};
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back({req.get_header_value("Host"), path});
+      auto found = replies_.find(path);
+      if (found != replies_.end()) reply = found->second;
+    }
+    res.status = reply.status;
+    if (reply.announcedLength <= reply.body.size()) {
+      res.set_content(reply.body, "application/octet-stream");
+      return;
+    }
+    res.set_content_provider(reply.announcedLength, "application/octet-stream",
+                             [body = reply.body](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write(body.data(), body.size());
+                               return false;  // ends the connection short
+                             });
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread serving_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Reply> replies_;
+  std::vector<Request> requests_;
+};
+
+}  // namespace funnex::testing
