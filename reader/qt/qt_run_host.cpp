@@ -58,7 +58,7 @@ bool QtRunHost::Post(std::function<void()> action) {
 void QtRunHost::InsertLine(const std::string& line) {
   Request<bool>(
       [this, line](Reply<bool> reply) {
-        messageList_->addItem(Display(line));
+        messageList_->insertItem(0, Display(line));
         reply->set_value(true);
       },
       false);

@@ -78,7 +78,7 @@ TEST(DateRuleTextTest, Rules) {
       {"DATE", 12, "%Y%m%d", "20021231"},
       {"DATE", -19, "%Y%m%d", "20030131"},
       {"DATE", -20, "%Y%m%d", "20030201"},
-      {"DATE", 365 + 366, "%Y%m%d %A", "20010112 Friday"},
+      {"DATE", 365 + 365, "%Y%m%d %A", "20010112 Friday"},
       {"DATE", 0, "%A, %B %#d", "Sunday, January 12"},
       {"DATE", 0, "x%uy", "xy"},
       {"DATE", 0, "%u%u", ""},
@@ -117,7 +117,7 @@ TEST(FormatDateTest, Conversions) {
   morning.tm_sec = 7;
   std::tm midnight = AddDays(morning, -7);  // Sunday, 5 January 2003
   midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
-  std::tm afternoon = AddDays(morning, 361);  // Monday, 29 December 2003
+  std::tm afternoon = AddDays(morning, 351);  // Monday, 29 December 2003
   afternoon.tm_hour = 15;
   struct Case {
     const std::tm* date;

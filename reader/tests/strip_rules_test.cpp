@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/text_file.h"
+#include "fake_http_client.h"
 #include "reader/core/run_context.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
@@ -140,33 +140,6 @@ TEST(ReplaceAllTest, TokenTenTimes) {
   EXPECT_EQ(page, expected);
 }
 
-// Serves pages from a table and records every request.
-struct FakeWeb {
-  std::map<std::string, std::string> pages;  // host + path -> body
-  std::vector<std::string> requests;         // host + path
-};
-
-class FakeHttpClient : public HttpClient {
- public:
-  explicit FakeHttpClient(FakeWeb& web) : web_(web) {}
-
-  FetchOutcome Get(const std::string& host, int, const std::string& path,
-                   const BodySink& sink) override {
-    web_.requests.push_back(host + path);
-    auto page = web_.pages.find(host + path);
-    if (page == web_.pages.end()) return {};  // the host can't be reached
-    FetchOutcome outcome;
-    outcome.sent = true;
-    outcome.status = 200;
-    outcome.finished = sink(page->second.data(), page->second.size());
-    outcome.contentLength = outcome.bodySize = static_cast<long long>(page->second.size());
-    return outcome;
-  }
-
- private:
-  FakeWeb& web_;
-};
-
 class ApplyRulesTest : public ::testing::Test {
  protected:
   // Runs the rules of |ini| (written as a Windows text file) over |page|.
@@ -181,7 +154,7 @@ class ApplyRulesTest : public ::testing::Test {
   }
 
   comics::testing::ScopedTempDir dir_;
-  FakeWeb web_;
+  std::shared_ptr<FakeHttpClient::Shared> web_ = std::make_shared<FakeHttpClient::Shared>();
   RecordingHost host_;
   ReaderSettings settings_;
 };
@@ -192,16 +165,16 @@ TEST_F(ApplyRulesTest, DateRules) {
   // Each rule sees the page as the rules before it left it.
   EXPECT_EQ(Apply("A|0|<B>\nB|1|%d\nC|0|x\nC1|0|%Y\n", "A C1 B C"), "<11> x1 11 x");
   EXPECT_TRUE(host_.lines.empty());
-  EXPECT_TRUE(web_.requests.empty());
+  EXPECT_TRUE(web_->requests.empty());
 }
 
 TEST_F(ApplyRulesTest, WindowsLineEnds) {
-  web_.pages["strips.example/today"] = "id=ab12.";
+  web_->pages["strips.example/today"] = "id=ab12.";
   comics::testing::WriteBytes(kRuleFile,
                               "YEAR|0|%Y\r\nSUNDAYONLY|0|sun\r\nURL|\r\n"
                               "STRIP|strips.example|/today|id=\r\n");
   EXPECT_EQ(ApplyWithoutFile("YEAR SUNDAYONLY STRIP\n"), "2003 sun ab12\n");
-  EXPECT_EQ(web_.requests, std::vector<std::string>{"strips.example/today"});
+  EXPECT_EQ(web_->requests, std::vector<std::string>{"strips.example/today"});
 }
 
 TEST_F(ApplyRulesTest, MissingRuleFileChangesNothing) {
@@ -210,14 +183,14 @@ TEST_F(ApplyRulesTest, MissingRuleFileChangesNothing) {
 }
 
 TEST_F(ApplyRulesTest, UrlRules) {
-  web_.pages["a.example/daily.html"] = "<img src=\"/art/a20030112.gif\">";
-  web_.pages["b.example/strip?d=1"] = "<img src=\"/art/b-7.gif\">";
+  web_->pages["a.example/daily.html"] = "<img src=\"/art/a20030112.gif\">";
+  web_->pages["b.example/strip?d=1"] = "<img src=\"/art/b-7.gif\">";
   const std::string page = Apply(
       "URL|\nSTRIPA|a.example|/daily.html|/art/\nUNUSED|c.example|/x|/art/\n"
       "STRIPB|b.example|/strip?d=1|/art/\nSTRIPA|b.example|/strip?d=1|/art/\n",
       "STRIPA STRIPB STRIPA\n");
   EXPECT_EQ(page, "a20030112 b-7 a20030112\n");
-  EXPECT_EQ(web_.requests,
+  EXPECT_EQ(web_->requests,
             (std::vector<std::string>{"a.example/daily.html", "b.example/strip?d=1"}));
   EXPECT_EQ(host_.lines, (std::vector<std::string>{
                              "Skipping unused token STRIPA",
@@ -232,14 +205,14 @@ TEST_F(ApplyRulesTest, UrlRules) {
 TEST_F(ApplyRulesTest, UnreachablePageGivesNotFound) {
   EXPECT_EQ(Apply("URL|\nGONE|unreachable.example|/|/art/\n", "<a href=GONE>GONE</a>\n"),
             "<a href=NotFound>NotFound</a>\n");
-  EXPECT_EQ(web_.requests, std::vector<std::string>{"unreachable.example/"});
+  EXPECT_EQ(web_->requests, std::vector<std::string>{"unreachable.example/"});
   EXPECT_EQ(host_.lines, (std::vector<std::string>{"Finished with GONE", kParseError,
                                                    "About to read web page for GONE"}));
 }
 
 TEST_F(ApplyRulesTest, IdentifiersAreInsertedOnceAndEscaped) {
-  web_.pages["a.example/id"] = "id=ID7.";
-  web_.pages["b.example/evil"] = "id=x\"><script>alert('1')</script>.";
+  web_->pages["a.example/id"] = "id=ID7.";
+  web_->pages["b.example/evil"] = "id=x\"><script>alert('1')</script>.";
   EXPECT_EQ(Apply("URL|\nID|a.example|/id|id=\nEVIL|b.example|/evil|id=\n",
                   "<img src=\"ID.gif\" alt=ID>\n<img src=\"EVIL.gif\">\n"),
             "<img src=\"ID7.gif\" alt=ID7>\n"

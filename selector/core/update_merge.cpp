@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/text_file.h"
 #include "selector/core/catalogue_file.h"
@@ -24,37 +23,43 @@ constexpr char kEmptyUpdateText[] =
     "every comic from Pikora.ini.  Your comics are unchanged, and update.txt was left in "
     "place.  Please ask for a new update file.";
 
-// Adds or changes the entries named in |update|; returns the set of its names.
-std::unordered_set<std::string_view> AddAndChange(std::vector<CatalogueEntry>* entries,
-                                                  const std::vector<CatalogueEntry>& update) {
-  std::unordered_map<std::string_view, size_t> firstIndex;
-  firstIndex.reserve(entries->size() + update.size());
-  // Keys view into |update| only: the entries' own names move when the
-  // vector grows.
-  std::unordered_set<std::string_view> updateNames;
-  updateNames.reserve(update.size());
-  for (const CatalogueEntry& u : update) updateNames.insert(u.name);
-  for (size_t i = 0; i < entries->size(); ++i) {
-    auto found = updateNames.find((*entries)[i].name);
-    if (found != updateNames.end()) firstIndex.emplace(*found, i);
-  }
-  for (const CatalogueEntry& u : update) {
-    auto [it, isNew] = firstIndex.emplace(u.name, entries->size());
-    if (isNew) {
-      entries->push_back(u);
-    } else {
-      (*entries)[it->second].htmlLine = u.htmlLine;
-    }
-  }
-  return updateNames;
-}
+// What the update says about one name.
+struct UpdateName {
+  size_t lastIndex;      // in the update: its HTML line is the one taken
+  bool placed = false;   // an entry of the catalogue already stands for it
+};
 
 }  // namespace
 
 void MergeUpdate(std::vector<CatalogueEntry>* entries, const std::vector<CatalogueEntry>& update) {
-  const std::unordered_set<std::string_view> updateNames = AddAndChange(entries, update);
-  std::erase_if(*entries,
-                [&](const CatalogueEntry& e) { return !updateNames.contains(e.name); });
+  std::unordered_map<std::string_view, UpdateName> names;
+  names.reserve(update.size());
+  for (size_t i = 0; i < update.size(); ++i) names.insert_or_assign(update[i].name, UpdateName{i});
+
+  // The first catalogue entry of each name the update holds takes its new
+  // HTML line; later entries of that name stay as they are; entries of
+  // other names go. The entries left keep their order.
+  size_t kept = 0;
+  for (CatalogueEntry& entry : *entries) {
+    auto found = names.find(entry.name);
+    if (found == names.end()) continue;
+    if (!found->second.placed) {
+      entry.htmlLine = update[found->second.lastIndex].htmlLine;
+      found->second.placed = true;
+    }
+    if (&(*entries)[kept] != &entry) (*entries)[kept] = std::move(entry);
+    ++kept;
+  }
+  entries->resize(kept);
+
+  // Names new to the catalogue follow in update order, each at its first
+  // occurrence and with that line's flag.
+  for (const CatalogueEntry& u : update) {
+    UpdateName& name = names.find(u.name)->second;
+    if (name.placed) continue;
+    entries->push_back({u.name, update[name.lastIndex].htmlLine, u.selected});
+    name.placed = true;
+  }
 }
 
 void MergeUpdateFile(Catalogue* catalogue, BoxHost& boxes) {
