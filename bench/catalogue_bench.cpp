@@ -78,9 +78,10 @@ BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 void BM_MergeUpdate(benchmark::State& state) {
   const std::vector<pikora::CatalogueEntry> entries = CatalogueEntries();
   const std::vector<pikora::CatalogueEntry> update = UpdateEntries();
+  std::vector<pikora::CatalogueEntry> merged;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<pikora::CatalogueEntry> merged = entries;
+    merged = entries;
     state.ResumeTiming();
     pikora::MergeUpdate(&merged, update);
     benchmark::DoNotOptimize(merged.data());
@@ -90,9 +91,10 @@ BENCHMARK(BM_MergeUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_Sort(benchmark::State& state) {
   const std::vector<pikora::CatalogueEntry> entries = CatalogueEntries();
+  pikora::Catalogue catalogue;
   for (auto _ : state) {
     state.PauseTiming();
-    pikora::Catalogue catalogue(entries);
+    catalogue = pikora::Catalogue(entries);
     state.ResumeTiming();
     catalogue.SortAlphabetically();
     benchmark::DoNotOptimize(catalogue.EntryCount());

@@ -30,7 +30,7 @@ ReaderJob RealJob(const ReaderSettings& settings) {
 int CReaderApp::Run(int& argc, char** argv, const ReaderSettings& settings) {
   QApplication app(argc, argv);
   CReaderDialog dialog(RealJob(settings));
-  dialog.exec();
+  dialog.Run();
   std::optional<WorkerResult> result = dialog.WaitForJob(kAbandonedJobGrace);
   if (!result) {
     // The job still runs and may touch what is about to be destroyed:

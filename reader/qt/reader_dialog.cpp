@@ -1,5 +1,6 @@
 #include "reader/qt/reader_dialog.h"
 
+#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,13 @@ CReaderDialog::CReaderDialog(ReaderJob job)
 }
 
 CReaderDialog::~CReaderDialog() { host_->Close(); }
+
+int CReaderDialog::Run() {
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::exit);
+  show();
+  return exec();
+}
 
 std::optional<WorkerResult> CReaderDialog::WaitForJob(std::chrono::milliseconds timeout) {
   if (worker_ == nullptr) return std::nullopt;

@@ -31,6 +31,11 @@ class CReaderDialog final : public QDialog {
   explicit CReaderDialog(ReaderJob job);
   ~CReaderDialog() override;
 
+  // Shows the dialog and returns its result once it has ended. Unlike
+  // exec(), this blocks no other window: the worker's boxes have no owner
+  // and must stay usable while the dialog runs.
+  int Run();
+
   // The job's result, waiting at most |timeout| for it; nothing if the job
   // has not been started or is still running then.
   std::optional<WorkerResult> WaitForJob(std::chrono::milliseconds timeout);

@@ -55,7 +55,7 @@ class UrlRecorder : public QObject {
   std::vector<QUrl> urls;
 };
 
-// Runs |dialog| modally. Each step is called on the GUI thread, every few
+// Runs |dialog| until it ends. Each step is called on the GUI thread, every few
 // milliseconds, until it returns true; then the next one is. Returns false
 // (and ends the dialog) when the run hangs.
 bool RunDialog(CReaderDialog& dialog, std::vector<std::function<bool()>> steps = {}) {
@@ -70,7 +70,7 @@ bool RunDialog(CReaderDialog& dialog, std::vector<std::function<bool()>> steps =
     hung = true;
     dialog.reject();
   });
-  dialog.exec();
+  dialog.Run();
   return !hung;
 }
 

@@ -1,5 +1,6 @@
 #include "selector/core/catalogue_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/text_file.h"
@@ -33,6 +34,7 @@ std::string_view ReadField(std::string_view text, size_t* pos, char stop) {
 
 std::vector<CatalogueEntry> ParseCatalogue(std::string_view text) {
   std::vector<CatalogueEntry> entries;
+  entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos < text.size()) {
     if (text[pos] == kSeparator) {  // no name: skip the whole line
@@ -83,8 +85,8 @@ void SaveCatalogue(const Catalogue& catalogue, BoxHost& boxes) {
   if (result.failure == comics::WriteFailure::kOpen) {
     boxes.ShowBox({BoxIcon::kError, "Error Message", kCantOpenText});
   } else {
-    boxes.ShowBox(
-        {BoxIcon::kError, "Error Message", kCantWriteText + std::string(std::strerror(result.errnum))});
+    boxes.ShowBox({BoxIcon::kError, "Error Message",
+                   kCantWriteText + std::string(std::strerror(result.errnum))});
   }
 }
 

@@ -1,11 +1,12 @@
 #include "selector/core/update_merge.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "common/text_file.h"
 #include "selector/core/catalogue_file.h"
@@ -25,27 +26,67 @@ constexpr char kEmptyUpdateText[] =
 
 // What the update says about one name.
 struct UpdateName {
-  size_t lastIndex;      // in the update: its HTML line is the one taken
-  bool placed = false;   // an entry of the catalogue already stands for it
+  size_t hash = 0;
+  size_t first = 0;     // index of its first line in the update: the flag of a new strip
+  size_t last = 0;      // index of its last line: the HTML line taken
+  bool used = false;    // the slot holds a name
+  bool placed = false;  // an entry of the catalogue already stands for the name
+};
+
+// The update's names, hashed by open addressing into one array, so that no
+// name costs an allocation of its own.
+class UpdateIndex {
+ public:
+  explicit UpdateIndex(const std::vector<CatalogueEntry>& update)
+      : update_(update), slots_(std::bit_ceil(2 * update.size() + 1)) {
+    for (size_t i = 0; i < update.size(); ++i) {
+      UpdateName& slot = SlotFor(update[i].name);
+      if (!slot.used) slot.first = i;
+      slot.used = true;
+      slot.last = i;
+    }
+  }
+
+  // The record of |name|, or nullptr when the update doesn't hold it.
+  UpdateName* Find(std::string_view name) {
+    UpdateName& slot = SlotFor(name);
+    return slot.used ? &slot : nullptr;
+  }
+
+ private:
+  // The slot that holds |name|, or the free slot where it belongs.
+  UpdateName& SlotFor(std::string_view name) {
+    const size_t hash = std::hash<std::string_view>{}(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      UpdateName& slot = slots_[i];
+      if (!slot.used) {
+        slot.hash = hash;
+        return slot;
+      }
+      if (slot.hash == hash && update_[slot.first].name == name) return slot;
+    }
+  }
+
+  const std::vector<CatalogueEntry>& update_;
+  std::vector<UpdateName> slots_;  // a power of two, at most half used
 };
 
 }  // namespace
 
 void MergeUpdate(std::vector<CatalogueEntry>* entries, const std::vector<CatalogueEntry>& update) {
-  std::unordered_map<std::string_view, UpdateName> names;
-  names.reserve(update.size());
-  for (size_t i = 0; i < update.size(); ++i) names.insert_or_assign(update[i].name, UpdateName{i});
+  UpdateIndex index(update);
 
   // The first catalogue entry of each name the update holds takes its new
   // HTML line; later entries of that name stay as they are; entries of
   // other names go. The entries left keep their order.
   size_t kept = 0;
   for (CatalogueEntry& entry : *entries) {
-    auto found = names.find(entry.name);
-    if (found == names.end()) continue;
-    if (!found->second.placed) {
-      entry.htmlLine = update[found->second.lastIndex].htmlLine;
-      found->second.placed = true;
+    UpdateName* name = index.Find(entry.name);
+    if (name == nullptr) continue;
+    if (!name->placed) {
+      entry.htmlLine = update[name->last].htmlLine;
+      name->placed = true;
     }
     if (&(*entries)[kept] != &entry) (*entries)[kept] = std::move(entry);
     ++kept;
@@ -53,12 +94,12 @@ void MergeUpdate(std::vector<CatalogueEntry>* entries, const std::vector<Catalog
   entries->resize(kept);
 
   // Names new to the catalogue follow in update order, each at its first
-  // occurrence and with that line's flag.
+  // line and with that line's flag.
   for (const CatalogueEntry& u : update) {
-    UpdateName& name = names.find(u.name)->second;
-    if (name.placed) continue;
-    entries->push_back({u.name, update[name.lastIndex].htmlLine, u.selected});
-    name.placed = true;
+    UpdateName* name = index.Find(u.name);
+    if (name->placed) continue;
+    entries->push_back({u.name, update[name->last].htmlLine, u.selected});
+    name->placed = true;
   }
 }
 

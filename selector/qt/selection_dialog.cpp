@@ -1,12 +1,12 @@
 #include "selector/qt/selection_dialog.h"
 
 #include <QFontMetrics>
-#include <algorithm>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/display_text.h"
 #include "selector/core/template_page.h"

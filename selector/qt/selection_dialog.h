@@ -44,8 +44,6 @@ class CSelectionDialog final : public QDialog {
   CSelectionDialog(Catalogue& catalogue, BoxHost& boxes);
   ~CSelectionDialog() override;
 
-  const Pager& pager() const { return *pager_; }
-
  private:
   void BuildControls(QWidget* content);
   void BuildMenu(QMenuBar* menuBar);

@@ -34,8 +34,10 @@ TEST(SortAlphabeticallyTest, OrdersNamesAsUnsignedBytes) {
 }
 
 TEST(SortAlphabeticallyTest, FirstOfEqualNamesStaysWithItsLineAndFlag) {
-  Catalogue catalogue(
-      {{"Bear", "first", true}, {"Ant", "a", true}, {"Bear", "second", false}, {"Bear", "3", true}});
+  Catalogue catalogue({{"Bear", "first", true},
+                       {"Ant", "a", true},
+                       {"Bear", "second", false},
+                       {"Bear", "3", true}});
   catalogue.SortAlphabetically();
   const std::vector<CatalogueEntry> want = {{"Ant", "a", true}, {"Bear", "first", true}};
   EXPECT_EQ(catalogue.entries(), want);

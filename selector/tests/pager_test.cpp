@@ -28,9 +28,11 @@ std::string NameOf(int i) {
 }
 
 // Entries "Strip 000" onward, each selected when |selected(i)| says so.
-Catalogue MakeCatalogue(int count, bool (*selected)(int) = [](int) { return false; }) {
+Catalogue MakeCatalogue(
+    int count, bool (*selected)(int) = [](int) { return false; }) {
   std::vector<CatalogueEntry> entries;
-  for (int i = 0; i < count; ++i) entries.push_back({NameOf(i), "<" + NameOf(i) + ">", selected(i)});
+  for (int i = 0; i < count; ++i)
+    entries.push_back({NameOf(i), "<" + NameOf(i) + ">", selected(i)});
   return Catalogue(std::move(entries));
 }
 

@@ -16,7 +16,8 @@ using comics::testing::WriteBytes;
 
 TEST(PikoraProcessTest, WithoutDisplayExitsWithOneAndChangesNoFile) {
   ScopedTempDir dir;
-  const auto err = std::filesystem::temp_directory_path() / (dir.path().filename().string() + ".err");
+  const auto err =
+      std::filesystem::temp_directory_path() / (dir.path().filename().string() + ".err");
   WriteBytes("Pikora.ini", "a|1|y\nb|2|N");  // not in the form Pikora writes
   WriteBytes("update.txt", "c|3|Y\r\n");
   WriteBytes("comic_in.htm", "old page");
@@ -31,7 +32,8 @@ TEST(PikoraProcessTest, WithoutDisplayExitsWithOneAndChangesNoFile) {
   EXPECT_EQ(ReadBytes("update.txt"), "c|3|Y\r\n");
   EXPECT_EQ(ReadBytes("comic_in.htm"), "old page");
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++files;
   EXPECT_EQ(files, 3);
 }
 

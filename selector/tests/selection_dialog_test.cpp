@@ -1,5 +1,7 @@
 // The whole program on the real dialog, offscreen, driven by clicks.
 
+#include "selector/qt/selection_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,7 +14,6 @@
 #include "recording_boxes.h"
 #include "selector/core/template_page.h"
 #include "selector/qt/selection_app.h"
-#include "selector/qt/selection_dialog.h"
 #include "tests/temp_dir.h"
 
 namespace pikora {
@@ -80,7 +81,8 @@ TEST_F(SelectionDialogTest, WindowFollowsTheTemplate) {
     EXPECT_EQ(dialog.windowTitle(), "Pikora");
     const QList<QSize> iconSizes = dialog.windowIcon().availableSizes();
     EXPECT_TRUE(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
-    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(dialog.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(Button(dialog, kOkId)->isDefault());
     EXPECT_FALSE(Button(dialog, kPreviousId)->isEnabled());
     EXPECT_FALSE(Button(dialog, kNextId)->isEnabled());
@@ -133,7 +135,7 @@ TEST_F(SelectionDialogTest, OkWritesThePageAndSavesTheCatalogue) {
     Button(dialog, kNextId)->click();
     EXPECT_EQ(Button(dialog, kToggleIds[0])->text(), "Strip 30");
     EXPECT_TRUE(Button(dialog, kToggleIds[1])->isChecked());
-    Button(dialog, kToggleIds[1])->click();  // unselect Strip 31
+    Button(dialog, kToggleIds[1])->click();   // unselect Strip 31
     Button(dialog, kToggleIds[10])->click();  // a blank button
     Button(dialog, kOkId)->click();
   });
@@ -195,9 +197,9 @@ TEST_F(SelectionDialogTest, SelectAllThenCancelSelectsEveryStrip) {
     Command(dialog, kSelectAllCommand);
     Button(dialog, kCancelId)->click();
   });
-  EXPECT_EQ(ReadBytes("Pikora.ini"), CatalogueBytes(31, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                                         11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                                         21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+  EXPECT_EQ(ReadBytes("Pikora.ini"),
+            CatalogueBytes(31, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
   EXPECT_EQ(ReadBytes("comic_in.htm"), "<missing>");
 }
 

@@ -29,10 +29,13 @@ TEST(TemplatePageTest, Cases) {
   } cases[] = {
       {"nothing selected: six lines", {{"A", "<a>", false}}, 1, head + "</body></html>\n\n"},
       {"selected lines in catalogue order",
-       {{"B", "<b>", true}, {"X", "<x>", false}, {"A", "<a>", true}}, 3,
+       {{"B", "<b>", true}, {"X", "<x>", false}, {"A", "<a>", true}},
+       3,
        head + "<b>\n<a>\n</body></html>\n\n"},
       {"an empty HTML line", {{"A", "", true}}, 1, head + "\n</body></html>\n\n"},
-      {"only entries below the count", {{"A", "<a>", true}, {"B", "<b>", true}}, 1,
+      {"only entries below the count",
+       {{"A", "<a>", true}, {"B", "<b>", true}},
+       1,
        head + "<a>\n</body></html>\n\n"},
       {"a count beyond the entries", {{"A", "<a>", true}}, 5, head + "<a>\n</body></html>\n\n"},
   };
@@ -53,9 +56,9 @@ TEST(TemplatePageTest, WriteReplacesThePageWithCrLf) {
   WriteBytes("comic_in.htm", std::string(10000, 'o'));
   RecordingBoxes boxes;
   WriteTemplatePage(Catalogue({{"A", "<a>", true}}), 1, boxes);
-  EXPECT_EQ(ReadBytes("comic_in.htm"),
-            "<html><head><title>Comics</title></head><body>\r\n\r\n" + std::string(kCredit) +
-                "\r\n\r\n<a>\r\n</body></html>\r\n\r\n");
+  EXPECT_EQ(ReadBytes("comic_in.htm"), "<html><head><title>Comics</title></head><body>\r\n\r\n" +
+                                           std::string(kCredit) +
+                                           "\r\n\r\n<a>\r\n</body></html>\r\n\r\n");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
