@@ -91,6 +91,7 @@ void QtRunHost::ShowBox(QMessageBox* box, std::function<void(QMessageBox*)> onCl
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   QObject::connect(box, &QDialog::finished, box, [box, onClosed] { onClosed(box); });
+  std::erase_if(boxes_, [](const QPointer<QMessageBox>& gone) { return gone.isNull(); });
   boxes_.emplace_back(box);
   box->show();
 }

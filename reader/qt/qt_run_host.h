@@ -61,7 +61,8 @@ class QtRunHost final : public RunHost {
   // action is skipped if the run is abandoned by the time it would run.
   bool Post(std::function<void()> action);
 
-  // GUI thread: shows a box with no owner and sets |reply| when it closes.
+  // GUI thread: shows |box| with no owner, blocking no window, and hands it
+  // to |onClosed| when the user closes it. Close() deletes it unanswered.
   void ShowBox(QMessageBox* box, std::function<void(QMessageBox*)> onClosed);
 
   std::mutex postMutex_;  // orders Post() against Close()

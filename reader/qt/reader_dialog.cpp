@@ -52,7 +52,7 @@ int CReaderDialog::Run() {
   QEventLoop loop;
   connect(this, &QDialog::finished, &loop, &QEventLoop::exit);
   show();
-  return exec();
+  return loop.exec(QEventLoop::DialogExec);
 }
 
 std::optional<WorkerResult> CReaderDialog::WaitForJob(std::chrono::milliseconds timeout) {

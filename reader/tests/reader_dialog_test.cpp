@@ -173,22 +173,23 @@ TEST(ReaderDialogTest, NetworkFailureBoxLeavesDialogRunningAndEndsWithStatusOne)
     });
   });
   int dialogLoopLevel = -1;
-  ASSERT_TRUE(RunDialog(
-      dialog, {[&] {
-                 dialogLoopLevel = QThread::currentThread()->loopLevel();
-                 return ShownBox() != nullptr;
-               },
-               [&] {
-                 QMessageBox* box = ShownBox();
-                 EXPECT_EQ(QThread::currentThread()->loopLevel(), dialogLoopLevel);
-                 EXPECT_EQ(box->parentWidget(), nullptr);
-                 EXPECT_FALSE(box->isModal());
-                 EXPECT_EQ(box->windowTitle(), "Error Message");
-                 EXPECT_TRUE(box->text().startsWith("Network library failed to start:  "));
-                 EXPECT_TRUE(dialog.isVisible());
-                 box->button(QMessageBox::Ok)->click();
-                 return true;
-               }}));
+  auto boxShown = [&] {
+    dialogLoopLevel = QThread::currentThread()->loopLevel();
+    return ShownBox() != nullptr;
+  };
+  auto checkAndAccept = [&] {
+    QMessageBox* box = ShownBox();
+    EXPECT_EQ(QThread::currentThread()->loopLevel(), dialogLoopLevel);
+    // No window is modal, so the user can answer the box and still end the dialog.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    EXPECT_EQ(box->windowTitle(), "Error Message");
+    EXPECT_TRUE(box->text().startsWith("Network library failed to start:  "));
+    EXPECT_TRUE(dialog.isVisible());
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  };
+  ASSERT_TRUE(RunDialog(dialog, {boxShown, checkAndAccept}));
   EXPECT_TRUE(Lines(dialog).isEmpty());
   std::optional<WorkerResult> result = dialog.WaitForJob(kJobGrace);
   ASSERT_TRUE(result.has_value());
