@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -19,6 +20,10 @@ struct ReaderSettings {
   std::string updatePublicKey = FUNNEX_UPDATE_PUBLIC_KEY;
   // The current time, read once per run.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+  // Set from another thread when the user has ended the run early; such a run
+  // writes no output page, so a good earlier page is not replaced by a
+  // half-done one. May be null.
+  const std::atomic<bool>* abandoned = nullptr;
 };
 
 }  // namespace funnex

@@ -72,6 +72,7 @@ bool CRunContext::GeneratePage() {
   if (!notices.empty()) InsertNotices(page, notices);
 
   ApplyRules(page, now);
+  if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
   return result;
 }

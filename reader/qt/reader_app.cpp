@@ -17,7 +17,9 @@ constexpr std::chrono::seconds kAbandonedJobGrace{1};
 
 ReaderJob RealJob(const ReaderSettings& settings) {
   return [settings](RunHost& host, const std::atomic<bool>& abandoned) {
-    return WorkerProc(host, settings, [&abandoned](std::string* failure) {
+    ReaderSettings run = settings;
+    run.abandoned = &abandoned;
+    return WorkerProc(host, run, [&abandoned](std::string* failure) {
       HttpClientOptions options;
       options.cancel = &abandoned;
       return NewHttpClient(options, failure);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 
@@ -104,6 +105,15 @@ TEST_F(GeneratePageTest, OutputPageReplacesOldWholeOrReportsReadOnlyTarget) {
   EXPECT_EQ(host_.boxes[0], (RecordingHost::Box{"Error Message",
                                                 "Can't open output file comic_out.htm ."}));
   EXPECT_EQ(ReadBytes("comic_out.htm"), std::string("a\r\nb\0c\r\n", 8));
+}
+
+TEST_F(GeneratePageTest, AbandonedRunKeepsTheEarlierPage) {
+  WriteBytes("comic_in.htm", "<html><body>\r\n");
+  WriteBytes("comic_out.htm", "yesterday's good page");
+  std::atomic<bool> abandoned{true};
+  settings_.abandoned = &abandoned;
+  EXPECT_FALSE(Generate());
+  EXPECT_EQ(ReadBytes("comic_out.htm"), "yesterday's good page");
 }
 
 TEST_F(GeneratePageTest, WorkerReportsDoneOpensPageAndStartsNoUpdater) {
