@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "selector/qt/has_display.h"
+#include "common/has_display.h"
 #include "selector/qt/selection_app.h"
 
 int main(int argc, char** argv) {
-  if (!pikora::HasDisplay()) {
+  if (!comics::HasDisplay()) {
     std::fputs(
         "pikora: no display to show the selection dialog on (neither DISPLAY nor "
         "WAYLAND_DISPLAY is set); no file was changed.\n",

@@ -32,7 +32,4 @@ class ConsoleRunHost final : public RunHost {
 // wrote comic_out.htm, 1 otherwise.
 int RunConsole(const ReaderSettings& settings);
 
-// True when a window can be shown: on Linux, DISPLAY or WAYLAND_DISPLAY is set.
-bool HasDisplay();
-
 }  // namespace funnex

@@ -1,8 +1,8 @@
-#include "selector/qt/has_display.h"
+#include "common/has_display.h"
 
-namespace pikora {
+namespace comics {
 
 // A Windows desktop session always has a display.
 bool HasDisplay() { return true; }
 
-}  // namespace pikora
+}  // namespace comics

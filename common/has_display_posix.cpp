@@ -1,8 +1,8 @@
 #include <cstdlib>
 
-#include "reader/console/console_run_host.h"
+#include "common/has_display.h"
 
-namespace funnex {
+namespace comics {
 
 bool HasDisplay() {
   auto set = [](const char* name) {
@@ -12,4 +12,4 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-}  // namespace funnex
+}  // namespace comics
