@@ -31,7 +31,7 @@ constexpr char kNotVerified[] =
 // A download counts only when the server said 200 and the body arrived,
 // not empty and as long as announced.
 bool ArrivedWhole(const FetchOutcome& outcome) {
-  return outcome.complete() && outcome.bodySize > 0;
+  return outcome.status == 200 && outcome.complete() && outcome.bodySize > 0;
 }
 
 std::string_view WithoutLineEnd(std::string_view text) {
@@ -50,7 +50,7 @@ bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
     return false;
   }
   std::string updater;
-  if (!comics::ReadWholeFile(kDownloadFile, &updater) || updater.empty()) return false;
+  if (!comics::ReadWholeFile(kDownloadFile, &updater)) return false;
   return VerifyEd25519(updater, WithoutLineEnd(signature), settings.updatePublicKey);
 }
 
