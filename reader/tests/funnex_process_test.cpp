@@ -1,14 +1,12 @@
 // Funnex as a real process without a display, the way cron runs it.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
-#include <thread>
 
+#include "loopback_server.h"
 #include "process_runner.h"
 #include "tests/temp_dir.h"
 
@@ -27,6 +25,9 @@ class FunnexProcessTest : public ::testing::Test {
   testing::ProcessResult Run(const std::string& environment = "") {
     return RunWithoutDisplay(dir_.path(), "TZ=UTC " + environment,
                              kClock + "'" + FUNNEX_BINARY + "'");
+  }
+  static std::string ProxyEnvironment(const testing::LoopbackServer& proxy) {
+    return "http_proxy=http://127.0.0.1:" + std::to_string(proxy.port()) + " no_proxy=";
   }
   std::string PagePath() const { return (dir_.path() / "comic_out.htm").string(); }
 
@@ -72,17 +73,8 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
     std::filesystem::copy(entry.path(), dir_.path() / entry.path().filename());
   }
   // Every web rule of the sample goes to a proxy that answers nothing useful.
-  httplib::Server proxy;
-  proxy.Get(".*", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 502;
-    res.set_content("<html>Bad Gateway</html>", "text/html");
-  });
-  int port = proxy.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { proxy.listen_after_bind(); });
-  testing::ProcessResult result =
-      Run("http_proxy=http://127.0.0.1:" + std::to_string(port) + " no_proxy=");
-  proxy.stop();
-  serving.join();
+  testing::LoopbackServer proxy;
+  testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   std::string page = ReadBytes("comic_out.htm");
@@ -105,28 +97,12 @@ TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
              "TWOID|two.example|/daily?d=1|src=\"/art/\r\n"
              "DEADID|dead.example|/strip|src=\"/art/\r\n"
              "UNUSEDID|one.example|/unused|src=\"/art/\r\n");
-  const std::map<std::string, std::string> sites = {
-      {"one.example", "<img src=\"/art/one20261215.gif\">"},
-      {"two.example", "<p>x</p><img src=\"/art/two-7.gif\"><img src=\"/art/late.gif\">"}};
-  std::vector<std::string> requests;
-  httplib::Server proxy;
-  proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string host = req.get_header_value("Host");
-    requests.push_back(host + " " + req.path);
-    auto site = sites.find(host);
-    if (site == sites.end()) {
-      res.status = 504;
-      res.set_content("Gateway Timeout", "text/plain");
-      return;
-    }
-    res.set_content(site->second, "text/html");
-  });
-  int port = proxy.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { proxy.listen_after_bind(); });
-  testing::ProcessResult result =
-      Run("http_proxy=http://127.0.0.1:" + std::to_string(port) + " no_proxy=");
-  proxy.stop();
-  serving.join();
+  testing::LoopbackServer proxy;
+  proxy.SetFor("one.example", "/strip", {200, "<img src=\"/art/one20261215.gif\">"});
+  proxy.SetFor("two.example", "/daily?d=1",
+               {200, "<p>x</p><img src=\"/art/two-7.gif\"><img src=\"/art/late.gif\">"});
+  proxy.SetFor("dead.example", "/strip", {504, "Gateway Timeout"});
+  testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -144,11 +120,9 @@ TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
   EXPECT_EQ(ReadBytes("comic_out.htm"),
             "<html><body>\r\n<img src=\"one20261215.gif\">\r\n<img src=\"two-7.gif\">\r\n"
             "<img src=\"NotFound.gif\">\r\n</body></html>\r\n");
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0].substr(0, 12), "one.example ");
-  EXPECT_NE(requests[0].find("/strip"), std::string::npos);
-  EXPECT_NE(requests[1].find("/daily"), std::string::npos);
-  EXPECT_EQ(requests[2].substr(0, 13), "dead.example ");
+  std::vector<testing::LoopbackServer::Request> expected = {
+      {"one.example", "/strip"}, {"two.example", "/daily?d=1"}, {"dead.example", "/strip"}};
+  EXPECT_EQ(proxy.requests(), expected);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "recording_host.h"
 #include "signing_key.h"
 #include "tests/temp_dir.h"
-#include "update_server.h"
+#include "loopback_server.h"
 
 namespace funnex {
 namespace {
@@ -31,8 +31,8 @@ namespace {
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;
 using Box = RecordingHost::Box;
-using Reply = testing::UpdateServer::Reply;
-using Request = testing::UpdateServer::Request;
+using Reply = testing::LoopbackServer::Reply;
+using Request = testing::LoopbackServer::Request;
 
 constexpr char kVersionPage[] = "/Software/comicversion.htm";
 constexpr char kUpdaterPath[] = "/Software/files/Renovo";
@@ -153,7 +153,7 @@ class UpdateTest : public ::testing::Test {
   }
 
   comics::testing::ScopedTempDir dir_;
-  testing::UpdateServer server_;
+  testing::LoopbackServer server_;
   testing::SigningKey key_;
   RecordingHost host_;
   ReaderSettings settings_;

@@ -10,7 +10,7 @@
 
 #include "process_runner.h"
 #include "tests/temp_dir.h"
-#include "update_server.h"
+#include "loopback_server.h"
 
 namespace funnex {
 namespace {
@@ -20,7 +20,7 @@ using comics::testing::WriteBytes;
 
 TEST(UpdateProcessTest, MondayRunAddsTheNoticeAndTakesNoAnswerAsNo) {
   comics::testing::ScopedTempDir dir;
-  testing::UpdateServer proxy;
+  testing::LoopbackServer proxy;
   proxy.Set("/Software/comicversion.htm", {200, "<p>program2. data1. updater5.</p>"});
   WriteBytes("comic_in.htm", "<html><body>\r\n<p>x</p>\r\n</body></html>\r\n");
   WriteBytes("version.txt", "program1.\r\ndata1.\r\nupdater1.\r\n");
@@ -44,7 +44,7 @@ TEST(UpdateProcessTest, MondayRunAddsTheNoticeAndTakesNoAnswerAsNo) {
             "that, don't forget to run Pikora afterwards to incorporate the updates.<p>\r\n"
             "<p>x</p>\r\n</body></html>\r\n");
   // Only the version page was asked for: without an answer nothing is downloaded.
-  EXPECT_EQ(proxy.requests(), (std::vector<testing::UpdateServer::Request>{
+  EXPECT_EQ(proxy.requests(), (std::vector<testing::LoopbackServer::Request>{
                                   {FUNNEX_UPDATE_HOST, "/Software/comicversion.htm"}}));
   EXPECT_EQ(ReadBytes("version.txt"), "program1.\r\ndata1.\r\nupdater1.\r\n");
   EXPECT_FALSE(std::filesystem::exists("temp.file"));

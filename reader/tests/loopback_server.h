@@ -1,9 +1,9 @@
 #pragma once
 
-// An update server on 127.0.0.1 for tests: answers GETs from a table of
-// canned replies and records what was asked. It also serves as an HTTP proxy,
-// since a request in absolute form ("GET http://host/path") is routed by its
-// path alone.
+// A web server on 127.0.0.1 for tests: answers GETs from a table of canned
+// replies and records what was asked. It also serves as an HTTP proxy for
+// any number of hosts: a request in absolute form ("GET http://host/path")
+// is routed by its Host header and path.
 
 #include <httplib.h>
 
@@ -16,7 +16,7 @@
 
 namespace funnex::testing {
 
-class UpdateServer {
+class LoopbackServer {
  public:
   struct Reply {
     int status = 200;
@@ -27,11 +27,11 @@ class UpdateServer {
   };
   struct Request {
     std::string host;  // the Host header
-    std::string path;
+    std::string path;  // with its query
     bool operator==(const Request&) const = default;
   };
 
-  UpdateServer() {
+  LoopbackServer() {
     server_.Get(".*",
                 [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -39,18 +39,21 @@ class UpdateServer {
     // stop() does nothing to a server that is not running yet.
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ~UpdateServer() {
+  ~LoopbackServer() {
     server_.stop();
     serving_.join();
   }
-  UpdateServer(const UpdateServer&) = delete;
-  UpdateServer& operator=(const UpdateServer&) = delete;
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   // Paths without a reply are answered 404 with a page that holds none of
   // the version page's key words.
-  void Set(const std::string& path, Reply reply) {
+  void Set(const std::string& path, Reply reply) { SetFor("", path, std::move(reply)); }
+
+  // A reply for |path| on |host| alone, which takes precedence over Set's.
+  void SetFor(const std::string& host, const std::string& path, Reply reply) {
     std::lock_guard lock(mutex_);
-    replies_[path] = std::move(reply);
+    replies_[host + path] = std::move(reply);
   }
   std::vector<Request> requests() const {
     std::lock_guard lock(mutex_);
@@ -66,12 +69,14 @@ class UpdateServer {
   }
 
   void Answer(const httplib::Request& req, httplib::Response& res) {
-    const std::string path = PathOf(req.path);
+    const std::string path = PathOf(req.target);  // query included
     Reply reply{404, "<html><title>Not Found</title></html>"};
     {
       std::lock_guard lock(mutex_);
-      requests_.push_back({req.get_header_value("Host"), path});
-      auto found = replies_.find(path);
+      const std::string host = req.get_header_value("Host");
+      requests_.push_back({host, path});
+      auto found = replies_.find(host + path);
+      if (found == replies_.end()) found = replies_.find(path);
       if (found != replies_.end()) reply = found->second;
     }
     res.status = reply.status;
