@@ -33,7 +33,7 @@ bool ReadDateRule(RuleReader& file, DateRule& rule) {
     return false;
   }
   rule.name = name;
-  rule.dayOffset = ParseDayOffset(file.ReadField('|'));
+  rule.dayOffset = AtoiValue(file.ReadField('|'));
   std::string_view text = file.ReadField('\n');
   if (text.empty()) return false;
   rule.text = text;
@@ -49,7 +49,7 @@ bool ReadUrlRule(RuleReader& file, UrlRule& rule) {
   return !rule.marker.empty();
 }
 
-int ParseDayOffset(std::string_view field) {
+int AtoiValue(std::string_view field) {
   size_t i = 0;
   while (i < field.size() && IsAtoiSpace(field[i])) ++i;
   const bool negative = i < field.size() && field[i] == '-';

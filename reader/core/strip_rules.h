@@ -54,7 +54,7 @@ bool ReadUrlRule(RuleReader& file, UrlRule& rule);
 
 // |field| as atoi reads it: leading white space, an optional sign, then
 // digits; 0 without digits. Values beyond int's range give its limits.
-int ParseDayOffset(std::string_view field);
+int AtoiValue(std::string_view field);
 
 // Replaces every occurrence of |token| in |page|, from left to right, by
 // |text|; inserted text is never searched again. One pass over the page,

@@ -1,25 +1,15 @@
 #include "reader/core/version_file.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-
 #include "common/text_file.h"
+#include "reader/core/strip_rules.h"
 
 namespace funnex {
 namespace {
 
-// atoi's reading (blanks, a sign, digits up to the first other character,
-// 0 without digits), held to the range of int instead of overflowing.
-int ReadNumber(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 int ReadNumberAfter(CRunContext& context, const std::string& text, const char* word) {
   std::string value;
   context.ExtractStripId(text, word, value);
-  return ReadNumber(value);
+  return AtoiValue(value);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(ReadRulesTest, DayOffsetReadsAsAtoiDoes) {
       {"-99999999999999999999", INT_MIN},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseDayOffset(c.field), c.expected) << c.field;
+    EXPECT_EQ(AtoiValue(c.field), c.expected) << c.field;
   }
 }
 
