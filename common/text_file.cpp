@@ -63,8 +63,8 @@ WriteResult WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (f == nullptr) return Failed(WriteFailure::kOpen);
 
   errno = 0;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                 std::fflush(f) == 0;
+  bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
   WriteResult result = written ? WriteResult{} : Failed(WriteFailure::kWrite);
   if (written) SyncFileToDisk(fileno(f));
   if (std::fclose(f) != 0 && result.ok()) result = Failed(WriteFailure::kClose);

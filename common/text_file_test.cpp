@@ -1,7 +1,6 @@
 #include "common/text_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -24,9 +23,9 @@ TEST(WindowsTextTest, LineEndsConvertBothWays) {
   } cases[] = {
       {"", ""},
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\nb", "a\nb"},          // a lone LF ends a line too
-      {"a\rb\r\n", "a\rb\n"},    // a lone CR is data
-      {"x\0y\r\n", "x\0y\n"},    // bytes are kept, NUL included
+      {"a\nb", "a\nb"},        // a lone LF ends a line too
+      {"a\rb\r\n", "a\rb\n"},  // a lone CR is data
+      {"x\0y\r\n", "x\0y\n"},  // bytes are kept, NUL included
       {"\r\n\r\n", "\n\n"},
   };
   for (const Case& c : cases) {

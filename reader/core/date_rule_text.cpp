@@ -7,9 +7,8 @@
 namespace funnex {
 namespace {
 
-constexpr long long kSecondsPerDay = 86400;
 // The base clock runs this far behind UTC.
-constexpr long long kBaseClockLag = 5 * 60 * 60;
+constexpr std::time_t kBaseClockLag = 5 * 60 * 60;
 
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
@@ -185,13 +184,9 @@ std::string Cut(std::string text) {
 }  // namespace
 
 std::tm BaseDate(std::time_t now) {
-  const long long clock = static_cast<long long>(now) - kBaseClockLag;
-  const long long secondOfDay = FloorMod(clock, kSecondsPerDay);
+  const std::time_t clock = now - kBaseClockLag;
   std::tm date{};
-  SetCivilFromDays(FloorDiv(clock, kSecondsPerDay), date);
-  date.tm_hour = static_cast<int>(secondOfDay / 3600);
-  date.tm_min = static_cast<int>(secondOfDay / 60 % 60);
-  date.tm_sec = static_cast<int>(secondOfDay % 60);
+  if (const std::tm* utc = std::gmtime(&clock)) date = *utc;
   date.tm_isdst = 0;
   return date;
 }

@@ -63,8 +63,8 @@ bool CRunContext::GeneratePage() {
   bool result = false;
   if (local.tm_wday == 1) {
     int serverData = 0, serverProgram = 0, serverUpdater = 0;
-    result = CheckForUpdates(newData, newProgram, newUpdater, serverData, serverProgram,
-                             serverUpdater);
+    result =
+        CheckForUpdates(newData, newProgram, newUpdater, serverData, serverProgram, serverUpdater);
     if (newUpdater) UpdateUpdater(serverData, serverProgram, serverUpdater);
     if (newData || newProgram) notices += UpdateNotice(settings_.updateHost);
   }
@@ -110,7 +110,8 @@ bool CRunContext::WriteOutputPage(const std::string& page) {
       outputWritten_ = true;
       return true;
     case comics::WriteFailure::kOpen:
-      host_.ShowMessage("Error Message", std::string("Can't open output file ") + kOutputPage + " .");
+      host_.ShowMessage("Error Message",
+                        std::string("Can't open output file ") + kOutputPage + " .");
       return false;
     case comics::WriteFailure::kWrite:
     case comics::WriteFailure::kClose:

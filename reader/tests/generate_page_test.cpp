@@ -52,8 +52,7 @@ TEST_F(GeneratePageTest, TemplateBecomesOutputPageWithNotices) {
     bool updatePending;
     std::string output;  // bytes of comic_out.htm
   } cases[] = {
-      {"no notice", "<html><body>\r\nA\r\n</html>\r\n", false,
-       "<html><body>\r\nA\r\n</html>\r\n"},
+      {"no notice", "<html><body>\r\nA\r\n</html>\r\n", false, "<html><body>\r\nA\r\n</html>\r\n"},
       {"install notice behind the first body tag", "<html><body>x<body>\r\n", true,
        std::string("<html><body>") + kInstallNotice + "x<body>\r\n"},
       {"body tag at 0 drops the notice", "<body>\r\n", true, "<body>\r\n"},
@@ -102,8 +101,8 @@ TEST_F(GeneratePageTest, OutputPageReplacesOldWholeOrReportsReadOnlyTarget) {
   comics::testing::MakeReadOnly("comic_out.htm");
   EXPECT_FALSE(context.WriteOutputPage("new\n"));
   ASSERT_EQ(host_.boxes.size(), 1u);
-  EXPECT_EQ(host_.boxes[0], (RecordingHost::Box{"Error Message",
-                                                "Can't open output file comic_out.htm ."}));
+  EXPECT_EQ(host_.boxes[0],
+            (RecordingHost::Box{"Error Message", "Can't open output file comic_out.htm ."}));
   EXPECT_EQ(ReadBytes("comic_out.htm"), std::string("a\r\nb\0c\r\n", 8));
 }
 
@@ -118,9 +117,8 @@ TEST_F(GeneratePageTest, AbandonedRunKeepsTheEarlierPage) {
 
 TEST_F(GeneratePageTest, WorkerReportsDoneOpensPageAndStartsNoUpdater) {
   WriteBytes("comic_in.htm", "<html><body>\r\n");
-  WorkerResult result = WorkerProc(host_, settings_, [&](std::string*) {
-    return std::make_unique<FakeHttpClient>(web_);
-  });
+  WorkerResult result = WorkerProc(
+      host_, settings_, [&](std::string*) { return std::make_unique<FakeHttpClient>(web_); });
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.outputWritten);
   ASSERT_FALSE(host_.lines.empty());
@@ -130,9 +128,8 @@ TEST_F(GeneratePageTest, WorkerReportsDoneOpensPageAndStartsNoUpdater) {
 }
 
 TEST_F(GeneratePageTest, WorkerWithoutTemplateStillFinishesTheRun) {
-  WorkerResult result = WorkerProc(host_, settings_, [&](std::string*) {
-    return std::make_unique<FakeHttpClient>(web_);
-  });
+  WorkerResult result = WorkerProc(
+      host_, settings_, [&](std::string*) { return std::make_unique<FakeHttpClient>(web_); });
   EXPECT_FALSE(result.outputWritten);
   EXPECT_EQ(host_.boxes.size(), 2u);
   EXPECT_EQ(host_.lines, std::vector<std::string>{"Done!  Lauching Web Browser."});

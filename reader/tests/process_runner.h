@@ -21,8 +21,7 @@ struct ProcessResult {
 // Runs |command| (a shell command line) in |dir| without a display, with
 // |environment| (shell assignments such as "http_proxy=...") in front.
 inline ProcessResult RunWithoutDisplay(const std::filesystem::path& dir,
-                                       const std::string& environment,
-                                       const std::string& command) {
+                                       const std::string& environment, const std::string& command) {
   std::string line = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
                      environment + " " + command + " >.stdout 2>.stderr";
   int status = std::system(line.c_str());

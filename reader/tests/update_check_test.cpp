@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "loopback_server.h"
 #include "reader/core/run_context.h"
 #include "reader/core/version_file.h"
 #include "reader/core/worker.h"
 #include "recording_host.h"
 #include "signing_key.h"
 #include "tests/temp_dir.h"
-#include "loopback_server.h"
 
 namespace funnex {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "loopback_server.h"
 #include "process_runner.h"
 #include "tests/temp_dir.h"
-#include "loopback_server.h"
 
 namespace funnex {
 namespace {
