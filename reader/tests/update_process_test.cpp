@@ -32,7 +32,9 @@ TEST(UpdateProcessTest, MondayRunAddsTheNoticeAndTakesNoAnswerAsNo) {
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   const std::string page = (dir.path() / "comic_out.htm").string();
-  EXPECT_EQ(result.out.rfind("Done!  Lauching Web Browser.\n" + page + "\n", 0), 0u) << result.out;
+  EXPECT_EQ(result.out, "Done!  Lauching Web Browser.\n" + page +
+                            "\nNew updates are available.  Run Renovo to get them, then run "
+                            "Pikora to incorporate them.\n");
   EXPECT_EQ(result.err,
             "Funnex: The updater program needs to be updated.  Press \"YES\" to update it now or "
             "\"NO\" to leave it alone.\n");
