@@ -8,6 +8,7 @@
 #include "reader/core/run_context.h"
 #include "reader/core/worker.h"
 #include "recording_host.h"
+#include "test_clock.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {
@@ -16,22 +17,12 @@ namespace {
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;
 
-// 15 December 2026 is a Tuesday: no update check runs.
-std::time_t Tuesday() {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = 15;
-  tm.tm_hour = 12;
-  return timegm(&tm);
-}
-
 constexpr char kInstallNotice[] =
     "<b>You have downloaded updates, but you need to run Pikora to install them!</b><p>";
 
 class GeneratePageTest : public ::testing::Test {
  protected:
-  GeneratePageTest() { settings_.clock = Tuesday; }
+  GeneratePageTest() { settings_.clock = testing::Tuesday; }
 
   bool Generate() {
     CRunContext context(host_, std::make_unique<FakeHttpClient>(web_), settings_);

@@ -28,6 +28,7 @@
 #include "fake_http_client.h"
 #include "reader/core/worker.h"
 #include "recording_host.h"
+#include "test_clock.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {
@@ -90,16 +91,6 @@ QStringList Lines(const CReaderDialog& dialog) {
   return lines;
 }
 
-// 15 December 2026, a Tuesday: no update check runs.
-std::time_t Tuesday() {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = 15;
-  tm.tm_hour = 12;
-  return timegm(&tm);
-}
-
 // Puts a template page and strip definitions for two fetched strips into the
 // current directory, and the strips' pages into |web|.
 void WriteDayFiles(FakeHttpClient::Shared& web) {
@@ -113,7 +104,7 @@ void WriteDayFiles(FakeHttpClient::Shared& web) {
 ReaderJob DayJob(std::shared_ptr<FakeHttpClient::Shared> web) {
   return [web](RunHost& host, const std::atomic<bool>&) {
     ReaderSettings settings;
-    settings.clock = Tuesday;
+    settings.clock = testing::Tuesday;
     return WorkerProc(host, settings,
                       [web](std::string*) { return std::make_unique<FakeHttpClient>(web); });
   };

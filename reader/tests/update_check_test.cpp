@@ -23,6 +23,7 @@
 #include "reader/core/worker.h"
 #include "recording_host.h"
 #include "signing_key.h"
+#include "test_clock.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {
@@ -48,16 +49,6 @@ const Box kNotVerified{"Error Message",
                        "the next check.",
                        false};
 constexpr char kOldUpdater[] = "old updater";
-
-// A day of December 2026 at noon UTC; the 14th is a Monday.
-std::time_t December2026(int day) {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  return timegm(&tm);
-}
 
 std::string VersionText(int program, int data, int updater) {
   return "program" + std::to_string(program) + ".\r\ndata" + std::to_string(data) + ".\r\nupdater" +
@@ -116,7 +107,7 @@ class UpdateTest : public ::testing::Test {
     settings_.port = server_.port();
     settings_.updaterName = "Renovo";
     settings_.updatePublicKey = key_.PublicHex();
-    settings_.clock = [] { return December2026(14); };
+    settings_.clock = [] { return testing::December2026(14); };
   }
 
   std::unique_ptr<HttpClient> NewClient() {
@@ -236,7 +227,7 @@ TEST_F(UpdateTest, OnlyMondaysAskTheServer) {
   WriteBytes("version.txt", VersionText(4, 6, 2));
   for (int day = 13; day <= 19; ++day) {  // Sunday to Saturday
     SCOPED_TRACE(day);
-    settings_.clock = [day] { return December2026(day); };
+    settings_.clock = [day] { return testing::December2026(day); };
     WriteBytes("comic_in.htm", "<html><body>\r\n");
     const size_t asked = server_.requests().size();
     CRunContext context(host_, NewClient(), settings_);
