@@ -8,6 +8,8 @@
 include(GNUInstallDirs)
 
 set(COMICS_SHIPPED_DATA_DIR ${CMAKE_INSTALL_DATADIR}/comics/data)
+# Named after the package, where Debian looks for the copyright file.
+set(COMICS_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/comics)
 set(COMICS_SHIPPED_FILES
   ${PROJECT_SOURCE_DIR}/data/Pikora.ini
   ${PROJECT_SOURCE_DIR}/data/ReadMe.txt
@@ -17,7 +19,7 @@ set(COMICS_SHIPPED_FILES
 
 # What a new comics directory starts from.
 install(FILES ${COMICS_SHIPPED_FILES} DESTINATION ${COMICS_SHIPPED_DATA_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.txt DESTINATION ${COMICS_DOC_DIR})
 
 if(NOT WIN32)
   # The launcher finds the shipped data relative to its own directory, so the
@@ -25,7 +27,9 @@ if(NOT WIN32)
   file(RELATIVE_PATH COMICS_LAUNCH_DATA_FROM_BIN
     /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${COMICS_SHIPPED_DATA_DIR})
   configure_file(${PROJECT_SOURCE_DIR}/packaging/comics-launch.in
-    ${PROJECT_BINARY_DIR}/packaging/comics-launch @ONLY)
+    ${PROJECT_BINARY_DIR}/packaging/comics-launch @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                     WORLD_READ WORLD_EXECUTE)
   install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/comics-launch
     DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES
@@ -34,7 +38,7 @@ if(NOT WIN32)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/hicolor
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${COMICS_DOC_DIR})
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME comics)

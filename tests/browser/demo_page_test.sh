@@ -1,0 +1,9 @@
+#!/bin/sh
+# The offline demo's page in headless Chromium.
+# Usage: demo_page_test.sh RUN_DEMO_SCRIPT FUNNEX_BINARY SCREENSHOT_PNG
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+dest=$(mktemp -d -t comics-demo.XXXXXX)
+trap 'rm -rf "$dest"' EXIT
+"$1" "$dest" "$2"
+"$here/check_page.py" "$dest/comic_out.htm" "$3"
