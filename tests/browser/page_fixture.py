@@ -23,7 +23,7 @@ STRIP_FILES = ["strip_20261215.png", "strip_20261214.png"]
 RULES = [
     "DATELONG|0|%A, %B %#d, %Y",
     "TODAYSTRIP|0|strip_%Y%m%d.png",
-    "YESTERDAYSTRIP|-1|strip_%Y%m%d.png",
+    "YESTERDAYSTRIP|1|strip_%Y%m%d.png",  # the offset counts days back
     "URL|",
 ]
 STRIP_LINES = [
