@@ -85,6 +85,19 @@ for image in strip_20261215.png strip_20261214.png; do
   grep -q "src=\"$image\"" "$page_dir/comic_out.htm" || fail "the page lacks $image"
 done
 
+# The menu's way in: the first start makes the comics directory from the
+# shipped data. Its web rules go to a closed loopback port and fail at once.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+home="$scratch/home"
+mkdir "$home"
+(cd "$home" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$home" TZ=UTC \
+  http_proxy="http://127.0.0.1:$port" no_proxy= \
+  faketime "2026-12-15 12:00:00" /usr/bin/comics-launch funnex) > "$scratch/out" ||
+  fail "comics-launch funnex failed: $(cat "$scratch/out")"
+for name in Pikora.ini comic_in.htm comics.ini ReadMe.txt comic_out.htm; do
+  [ -f "$home/.local/share/comics/$name" ] || fail "the comics directory lacks $name"
+done
+
 cd "$root"
 cleanup
 installed_here=no
