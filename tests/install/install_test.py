@@ -5,16 +5,19 @@ Usage: install_test.py BUILD_DIR
 
 Checks that the installation holds the programs, the launcher, the shipped
 data, the user's guide, the menu entries and their icons, that
-desktop-file-validate accepts both entries, and that the installed launcher
-makes a comics directory in which the installed Funnex writes the day's page.
+desktop-file-validate accepts both entries, and that the menu entry's command
+makes a comics directory in which the installed Funnex writes the day's page
+and hands it to the browser (a stand-in xdg-open, on a virtual display).
 """
 
 import os
+import shlex
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BUILD_DIR = sys.argv[1]
@@ -76,21 +79,44 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(fields["Exec"], "comics-launch " + program)
                 self.assertEqual(fields["Icon"], program)
 
-    def test_a_menu_start_writes_the_page_in_the_comics_directory(self):
-        home = tempfile.mkdtemp(prefix="comics-home-")
+    def start_from_menu(self, program):
+        """Runs the menu entry's command as a desktop would: on a display, in
+        $HOME, with the installation's bin on PATH. Returns (result, home,
+        log of the stand-in browser)."""
+        home = os.path.realpath(tempfile.mkdtemp(prefix="comics-home-"))
         self.addCleanup(shutil.rmtree, home)
-        env = {"PATH": os.environ["PATH"], "HOME": home, "TZ": "UTC",
+        stand_ins = os.path.join(home, "stand-ins")
+        os.makedirs(stand_ins)
+        opened = os.path.join(home, "opened.log")
+        with open(os.path.join(stand_ins, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\necho "$@" >> "%s"\n' % opened)
+        os.chmod(os.path.join(stand_ins, "xdg-open"), 0o755)
+        env = {"PATH": os.pathsep.join([stand_ins, self.path("bin"), os.environ["PATH"]]),
+               "HOME": home, "TZ": "UTC",
                "http_proxy": "http://127.0.0.1:%d" % closed_loopback_port(),
                "no_proxy": ""}
-        # A Tuesday, so no update check asks the network.
-        result = subprocess.run(
-            ["faketime", "2026-12-15 12:00:00", self.path("bin/comics-launch"), "funnex"],
-            cwd=home, env=env, capture_output=True, text=True, timeout=120)
+        command = shlex.split(desktop_entry(
+            self.path("share/applications/%s.desktop" % program))["Exec"])
+        # A Tuesday, so no update check asks the network. The faked clock
+        # runs on from there, as the dialog's event loop needs.
+        command = ["xvfb-run", "-a", "faketime", "2026-12-15 12:00:00"] + command
+        result = subprocess.run(command, cwd=home, env=env, capture_output=True,
+                                text=True, timeout=120)
+        return result, home, opened
+
+    def test_a_menu_start_opens_the_page_in_the_browser(self):
+        result, home, opened = self.start_from_menu("funnex")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         page = os.path.join(home, ".local/share/comics/comic_out.htm")
-        self.assertEqual(result.stdout.splitlines()[-1], page)
         with open(page, newline="") as f:
             self.assertIn("Tuesday, December 15, 2026", f.read())
+        # xdg-open runs detached and may finish after Funnex.
+        for _ in range(50):
+            if os.path.exists(opened):
+                break
+            time.sleep(0.1)
+        with open(opened) as f:
+            self.assertEqual(f.read(), "file://%s\n" % page)
 
 
 if __name__ == "__main__":
