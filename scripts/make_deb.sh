@@ -13,6 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 if [ ! -f "$build/CPackConfig.cmake" ]; then
+  if [ "$build" != build/default ]; then
+    echo "make_deb.sh: $build is not a configured build tree" >&2
+    exit 1
+  fi
   cmake --preset default >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" >/dev/null
