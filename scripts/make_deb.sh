@@ -23,4 +23,5 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 key=$(sed -n 's/^FUNNEX_UPDATE_PUBLIC_KEY:STRING=//p' "$build/CMakeCache.txt")
 echo "Updater release key: $key" >&2
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake >&2)
-realpath "$(ls -t "$build"/package/comics_*.deb | head -n 1)"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+realpath "$build/package/comics_${version}_$(dpkg --print-architecture).deb"
