@@ -170,8 +170,8 @@ TEST_F(FunnexProcessTest, StripPagesAreFetchedSideBySideWithinTheLimits) {
   std::string page = "<html><body>\r\n";
   std::string ini = "URL|\r\n";
   std::string expected = page;
-  const std::vector<std::string> hosts = {"a.example", "b.example",    "c.example",
-                                          "d.example", "same.example", "same.example",
+  const std::vector<std::string> hosts = {"a.example",   "b.example",    "c.example",
+                                          "d.example",   "same.example", "same.example",
                                           "same.example"};
   testing::LoopbackServer proxy;
   for (size_t i = 0; i < hosts.size(); ++i) {
