@@ -121,7 +121,8 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     auto web = std::make_shared<funnex::FakeHttpClient::Shared>();
     for (const funnex::UrlRule& rule : rules.url) {
-      if (const Site* site = SiteFor(rule.token)) web->pages[rule.host + rule.path] = Excerpt(*site);
+      if (const Site* site = SiteFor(rule.token))
+        web->pages[rule.host + rule.path] = Excerpt(*site);
     }
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
