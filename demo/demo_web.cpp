@@ -56,17 +56,35 @@ const Site kSites[] = {
 
 constexpr char kDeadHost[] = "www.oldtimes.example";
 
-// The latest day, up to |today|, on which |site| published a strip.
-long LatestPublishingDay(const Site& site, long today) {
-  long day = today;
-  // 1 January 1970, day 0, was a Thursday (weekday 4).
-  while ((site.publishingDays & (1u << ((day + 4) % 7))) == 0) --day;
-  return day;
+// Funnex asks the update server on Mondays; the demo's answers with the
+// numbers of demo/version.txt, so there is nothing to update.
+constexpr char kUpdateHost[] = DEMO_UPDATE_HOST;
+constexpr char kVersionPath[] = "/Software/comicversion.htm";
+constexpr char kVersionPage[] = "<html><body>program1. data1. updater1.</body></html>\n";
+
+// 1 January 1970, day 0, was a Thursday (weekday 4).
+int WeekdayOf(long day) { return static_cast<int>((day + 4) % 7); }
+
+bool Publishes(const Site& site, long day) {
+  return (site.publishingDays & (1u << WeekdayOf(day))) != 0;
 }
 
+// How many strips |site| has published from day 0 up to |today|, so the
+// episode moves on by one with every publishing day.
+long StripsPublished(const Site& site, long today) {
+  long count = 0;
+  for (int weekday = 0; weekday < 7; ++weekday) {
+    if ((site.publishingDays & (1u << weekday)) != 0) count += today / 7;
+  }
+  for (long day = today - today % 7; day <= today; ++day) {
+    if (Publishes(site, day)) ++count;
+  }
+  return count;
+}
+
+// The page shows the latest strip: the episode of the last publishing day.
 std::string PageFor(const Site& site, long today) {
-  const long day = LatestPublishingDay(site, today);
-  const std::string id = site.prefix + std::to_string(day % kEpisodes + 1);
+  const std::string id = site.prefix + std::to_string(StripsPublished(site, today) % kEpisodes + 1);
   std::string page = site.page;
   const std::string_view placeholder = "@ID@";
   for (size_t at = page.find(placeholder); at != std::string::npos;
@@ -80,6 +98,7 @@ std::string PageFor(const Site& site, long today) {
 
 DemoReply AnswerDemoRequest(const std::string& host, const std::string& path, std::time_t now) {
   if (host == kDeadHost) return {502, "<html><title>502 Bad Gateway</title></html>"};
+  if (host == kUpdateHost && path == kVersionPath) return {200, kVersionPage};
   bool known = false;
   for (const Site& site : kSites) {
     if (host != site.host) continue;

@@ -16,7 +16,8 @@ struct DemoReply {
 
 // The reply of |host| (without a port) to a GET of |path| at |now|.
 // Hosts that are not demo hosts are refused with 403; the demo's dead host
-// answers 502 as a proxy does for a server that is down.
+// answers 502 as a proxy does for a server that is down. The update server's
+// version page (DEMO_UPDATE_HOST) offers nothing newer than demo/version.txt.
 DemoReply AnswerDemoRequest(const std::string& host, const std::string& path, std::time_t now);
 
 }  // namespace demo

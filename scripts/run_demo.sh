@@ -20,9 +20,10 @@ funnex=$(realpath "${2:-$root/build/default/reader/funnex}")
 server=$(realpath "${DEMO_SERVER:-$root/build/default/demo/demo_server}")
 
 mkdir -p "$dest/strips"
-cp "$root"/demo/comics.ini "$root"/demo/Pikora.ini "$root"/demo/comic_in.htm "$dest"/
+cp "$root"/demo/comics.ini "$root"/demo/Pikora.ini "$root"/demo/comic_in.htm \
+  "$root"/demo/version.txt "$dest"/
 cp "$root"/demo/strips/*.png "$dest"/strips/
-cp "$root"/data/ReadMe.txt "$root"/data/version.txt "$dest"/
+cp "$root"/data/ReadMe.txt "$dest"/
 
 port_file=$(mktemp)
 "$server" 120 >"$port_file" &

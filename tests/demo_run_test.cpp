@@ -79,6 +79,8 @@ TEST(DemoRunTest, EveryStripButTheDeadOneShowsAndChangesWithTheDay) {
   } days[] = {
       {"2026-12-15 12:00:00", "for Tuesday, December 15\"", false},
       {"2026-12-20 12:00:00", "for Sunday, December 20\"", true},
+      // Funnex's Monday update check goes to the demo server too.
+      {"2026-12-14 12:00:00", "for Monday, December 14\"", false},
   };
   std::vector<std::map<std::string, std::string>> imagesOfDay;
   for (const Day& day : days) {
@@ -112,7 +114,7 @@ TEST(DemoRunTest, EveryStripButTheDeadOneShowsAndChangesWithTheDay) {
     }
     imagesOfDay.push_back(images);
   }
-  // Every live strip shows another picture on the other day.
+  // Every live strip shows another picture on Sunday than on Tuesday.
   for (const auto& [strip, src] : imagesOfDay[0]) {
     if (strip == "The Old Times") continue;
     EXPECT_NE(src, imagesOfDay[1][strip]) << strip;
