@@ -77,18 +77,26 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
   for (const auto& entry : std::filesystem::directory_iterator(FUNNEX_SAMPLE_DATA)) {
     std::filesystem::copy(entry.path(), dir_.path() / entry.path().filename());
   }
+  // The user left Penny Arcade out.
+  std::string page = ReadBytes("comic_in.htm");
+  const size_t pennyArcade = page.find("<h3><a href=\"https://www.penny-arcade.com/");
+  ASSERT_NE(pennyArcade, std::string::npos);
+  page.erase(pennyArcade, page.find("\r\n", pennyArcade) + 2 - pennyArcade);
+  WriteBytes("comic_in.htm", page);
   // Every web rule of the sample goes to a proxy that answers nothing useful.
   testing::LoopbackServer proxy;
   testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  std::string page = ReadBytes("comic_out.htm");
-  EXPECT_NE(page.find("Calvin and Hobbes for Tuesday, December 15, 2026"), std::string::npos);
-  EXPECT_NE(page.find("assets.amuniversal.com/NotFound"), std::string::npos);
-  EXPECT_NE(result.out.find("Skipping unused token PEANUTSID\n"), std::string::npos);
-  EXPECT_NE(result.out.find("About to read web page for CALVINID\n"
+  page = ReadBytes("comic_out.htm");
+  EXPECT_NE(page.find("xkcd for Tuesday, December 15\""), std::string::npos);
+  EXPECT_NE(page.find("https://imgs.xkcd.com/comics/NotFound.png"), std::string::npos);
+  EXPECT_NE(page.find("https://www.kevinandkell.com/2026/strips/kk20261215.jpg"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("Skipping unused token PENNYARCADEID\n"), std::string::npos);
+  EXPECT_NE(result.out.find("About to read web page for XKCDID\n"
                             "Error parsing for the comic id from the web page.\n"
-                            "Finished with CALVINID\n"),
+                            "Finished with XKCDID\n"),
             std::string::npos);
 }
 
