@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it from build/default, checks its
 # control fields and file list, installs it with apt-get, runs the installed
-# Funnex without a display on a directory of local strips, and removes the
+# Funnex without a display on the offline demo and checks its page in
+# headless Chromium, starts the installed launcher once, and removes the
 # package again, whatever happened in between. Needs root (or sudo).
 #
 # Usage: scripts/test_deb.sh [build-dir]
@@ -33,6 +34,7 @@ cleanup() {
 trap cleanup EXIT
 
 deb=$(scripts/make_deb.sh "$build" | tail -n 1)
+build_dir=$(realpath "$build")
 echo "Package: $deb"
 
 # Control fields; Depends comes from dpkg-shlibdeps.
@@ -75,15 +77,11 @@ installed_here=yes
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
   -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 installed || fail "apt-get did not install the package"
-page_dir="$scratch/page"
-tests/browser/page_fixture.py /usr/share/comics/data "$page_dir"
-(cd "$page_dir" && env -u DISPLAY -u WAYLAND_DISPLAY TZ=UTC \
-  faketime "2026-12-15 12:00:00" /usr/bin/funnex) > "$scratch/out" ||
-  fail "the installed funnex failed: $(cat "$scratch/out")"
-[ "$(tail -n 1 "$scratch/out")" = "$page_dir/comic_out.htm" ] || fail "funnex printed $(cat "$scratch/out")"
-for image in strip_20261215.png strip_20261214.png; do
-  grep -q "src=\"$image\"" "$page_dir/comic_out.htm" || fail "the page lacks $image"
-done
+# The installed Funnex on the offline demo, its page checked in Chromium.
+DEMO_SERVER="$build_dir/demo/demo_server" scripts/run_demo.sh "$scratch/demo" /usr/bin/funnex \
+  > "$scratch/out" || fail "the installed funnex failed on the demo: $(cat "$scratch/out")"
+tests/browser/check_page.py "$scratch/demo/comic_out.htm" "$build_dir/package/demo_page.png" ||
+  fail "the installed funnex's demo page"
 
 # The menu's way in: the first start makes the comics directory from the
 # shipped data. Its web rules go to a closed loopback port and fail at once.
