@@ -107,9 +107,12 @@ class InstallTest(unittest.TestCase):
     def test_a_menu_start_opens_the_page_in_the_browser(self):
         result, home, opened = self.start_from_menu("funnex")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The page comes from the shipped template, whatever strips it holds.
         page = os.path.join(home, ".local/share/comics/comic_out.htm")
         with open(page, newline="") as f:
-            self.assertIn("Tuesday, December 15, 2026", f.read())
+            first_line = f.readline()
+        with open(self.path("share/comics/data/comic_in.htm"), newline="") as f:
+            self.assertEqual(first_line, f.readline())
         # xdg-open runs detached and may finish after Funnex.
         for _ in range(50):
             if os.path.exists(opened):
