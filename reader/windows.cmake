@@ -18,11 +18,15 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/reader_app.cpp)
     win32/reader_app.cpp
     win32/reader_dialog.cpp
     win32/win32_run_host.cpp
+    qt/worker_thread.cpp  # plain C++, shared with the Qt dialog
     win32/funnex.rc)
   target_include_directories(funnex PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(funnex PRIVATE FUNNEX_RC_VERSION=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0)
+  target_include_directories(funnex PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+  target_compile_definitions(funnex PRIVATE
+    COMICS_RC_VERSION=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0
+    COMICS_RC_VERSION_TEXT=${PROJECT_VERSION})
   set_target_properties(funnex PROPERTIES OUTPUT_NAME Funnex)
-  target_link_libraries(funnex PRIVATE funnex_http comics_win32_dialog shell32 user32 gdi32
+  target_link_libraries(funnex PRIVATE funnex_http comics_win32_dialog comctl32 shell32 user32 gdi32
     Threads::Threads)
   install(TARGETS funnex RUNTIME DESTINATION bin)
 endif()

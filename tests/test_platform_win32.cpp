@@ -1,8 +1,7 @@
-#include <winsock2.h>
-#include <windows.h>
-
 #include <stdlib.h>
 #include <time.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include "tests/test_platform.h"
 

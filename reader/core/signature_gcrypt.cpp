@@ -42,10 +42,10 @@ bool VerifyEd25519Bytes(std::string_view message, const std::string& signature,
   if (signature.size() != 64 || publicKey.size() != 32) return false;
   InitialiseOnce();
   Sexp key, sig, data;
-  if (gcry_sexp_build(key.out(), nullptr, "(public-key(ecc(curve Ed25519)(flags eddsa)(q %b)))",
-                      32, publicKey.data()) != 0 ||
-      gcry_sexp_build(sig.out(), nullptr, "(sig-val(eddsa(r %b)(s %b)))", 32, signature.data(),
-                      32, signature.data() + 32) != 0) {
+  if (gcry_sexp_build(key.out(), nullptr, "(public-key(ecc(curve Ed25519)(flags eddsa)(q %b)))", 32,
+                      publicKey.data()) != 0 ||
+      gcry_sexp_build(sig.out(), nullptr, "(sig-val(eddsa(r %b)(s %b)))", 32, signature.data(), 32,
+                      signature.data() + 32) != 0) {
     return false;
   }
   // An empty view may have no data pointer; libgcrypt wants one all the same.

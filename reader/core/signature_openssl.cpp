@@ -24,8 +24,8 @@ const unsigned char* Bytes(const std::string& s) {
 
 bool VerifyEd25519Bytes(std::string_view message, const std::string& signature,
                         const std::string& publicKey) {
-  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
-      EVP_PKEY_ED25519, nullptr, Bytes(publicKey), publicKey.size()));
+  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, Bytes(publicKey), publicKey.size()));
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   if (pkey == nullptr || ctx == nullptr) return false;
   // Ed25519 hashes the message itself, so no digest is named.

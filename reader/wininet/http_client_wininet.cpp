@@ -8,9 +8,9 @@
 // closing that fetch's handles from a watch thread: WinInet ends a call
 // blocked on a handle that another thread closes.
 
-#include <winsock2.h>
 #include <windows.h>
 #include <wininet.h>
+#include <winsock2.h>
 
 #include <chrono>
 #include <condition_variable>

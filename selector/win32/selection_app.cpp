@@ -1,0 +1,25 @@
+#include "selector/win32/selection_app.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include "selector/core/catalogue_file.h"
+#include "selector/win32/selection_dialog.h"
+#include "selector/win32/win32_box_host.h"
+
+namespace pikora {
+
+int CSelectionApp::Run() {
+  InitCommonControls();
+  Win32BoxHost boxes;
+  Catalogue catalogue;
+  if (!LoadCatalogue(&catalogue, boxes)) return 1;
+  {
+    CSelectionDialog dialog(catalogue, boxes);
+    dialog.Run();
+  }
+  SaveCatalogue(catalogue, boxes);
+  return 0;
+}
+
+}  // namespace pikora
