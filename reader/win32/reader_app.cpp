@@ -1,7 +1,10 @@
 #include "reader/win32/reader_app.h"
 
-#include <commctrl.h>
+// windows.h must come before commctrl.h.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstdlib>

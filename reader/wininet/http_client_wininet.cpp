@@ -8,10 +8,14 @@
 // closing that fetch's handles from a watch thread: WinInet ends a call
 // blocked on a handle that another thread closes.
 
+// winsock2.h must come before windows.h.
+// clang-format off
+#include <winsock2.h>
 #include <windows.h>
 #include <wininet.h>
-#include <winsock2.h>
+// clang-format on
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -150,6 +154,10 @@ class WinInetHttpClient final : public HttpClient {
   // fetch is to end. Leaves the handles in |transfer|.
   bool Send(Transfer& transfer, const Target& target);
 
+  // Bounds the connection by the connect timeout and each wait for bytes by
+  // the stall timeout, on |handle| and the handles opened from it.
+  void SetTimeouts(HINTERNET handle) const;
+
   // Reads the body on |transfer| into |sink| until a read returns nothing.
   void ReadBody(Transfer& transfer, DWORD readSize, const BodySink& sink, FetchOutcome& outcome);
 
@@ -169,15 +177,16 @@ class WinInetHttpClient final : public HttpClient {
 WinInetHttpClient::WinInetHttpClient(const HttpClientOptions& options) : options_(options) {
   // The system's proxy settings, as configured for the user.
   session_ = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  if (session_ != nullptr) {
-    // Handles opened later on the session take these over.
-    DWORD connect = Milliseconds(options_.connectTimeout);
-    DWORD stall = Milliseconds(options_.stallTimeout);
-    InternetSetOptionA(session_, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
-    InternetSetOptionA(session_, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall);
-    InternetSetOptionA(session_, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
-  }
+  if (session_ != nullptr) SetTimeouts(session_);
   watcher_ = std::thread([this] { Watch(); });
+}
+
+void WinInetHttpClient::SetTimeouts(HINTERNET handle) const {
+  DWORD connect = Milliseconds(options_.connectTimeout);
+  DWORD stall = Milliseconds(options_.stallTimeout);
+  InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+  InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall);
+  InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
 }
 
 WinInetHttpClient::~WinInetHttpClient() {
@@ -225,6 +234,7 @@ bool WinInetHttpClient::Send(Transfer& transfer, const Target& target) {
                                         "", nullptr, flags, 0);
     if (transfer.request == nullptr) return false;
     request = transfer.request;
+    SetTimeouts(request);
   }
   // Blocks until the response's head has arrived; the watch thread ends it
   // by closing the handle.
@@ -241,8 +251,16 @@ void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodyS
       if (transfer.stopped) return;
       request = transfer.request;
     }
+    // Waits for bytes, then reads no more than have arrived, so that each
+    // piece is handed on as soon as it is here rather than once the buffer
+    // is full.
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request, &available, 0, 0)) return;
     DWORD received = 0;
-    if (!InternetReadFile(request, buffer, readSize, &received)) return;
+    if (!InternetReadFile(request, buffer, std::min(readSize, std::max<DWORD>(available, 1)),
+                          &received)) {
+      return;
+    }
     if (received == 0) {
       std::lock_guard lock(transfer.mutex);
       outcome.finished = !transfer.stopped;

@@ -1,7 +1,10 @@
 #include "selector/win32/selection_app.h"
 
-#include <commctrl.h>
+// windows.h must come before commctrl.h.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include "selector/core/catalogue_file.h"
 #include "selector/win32/selection_dialog.h"
