@@ -14,8 +14,10 @@ The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
   /stall     sends "partial", then nothing until released or 20 s have passed
   /release   releases every stalled reply
   /log       the paths asked for so far (not /log itself), one a line
-  anything else, or any request through the server as a proxy (absolute
-  form), gets 404 with a small page.
+  a request through the server as a proxy (absolute form) gets a strip page
+  whose image lies under https://assets.amuniversal.com/loopback0001, as
+  the sample data's rules look for it;
+  anything else gets 404 with a small page.
 
 With --root, paths that name a file under DIR are served from it.
 """
@@ -35,6 +37,8 @@ SIZED = pattern(120)
 CHUNKED = pattern(12000)
 BINARY = bytes(range(256)) * 40
 NOT_FOUND = b"<html><body>No such strip</body></html>"
+STRIP_PAGE = (b'<html><body><picture data-image="https://assets.amuniversal.com/'
+              b'loopback0001.gif"></picture></body></html>')
 
 released = threading.Event()
 log_lock = threading.Lock()
@@ -69,7 +73,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with log_lock:
                 log.append(path)
         if path.startswith("http://"):
-            self.send_body(404, NOT_FOUND)
+            self.send_body(200, STRIP_PAGE)
             return
         simple = {"/sized": SIZED, "/empty": b"", "/binary": BINARY}
         if path in simple:
