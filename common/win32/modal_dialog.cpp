@@ -27,6 +27,7 @@ INT_PTR CALLBACK ModalDialog::StaticProc(HWND window, UINT message, WPARAM wPara
     self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   }
   if (self == nullptr) return FALSE;
+  if (message == WM_INITDIALOG) self->CentreInWorkArea();
   INT_PTR result = FALSE;
   const bool handled = self->HandleMessage(message, wParam, lParam, &result);
   if (message == WM_NCDESTROY) self->window_ = nullptr;
@@ -45,6 +46,18 @@ INT_PTR CALLBACK ModalDialog::StaticProc(HWND window, UINT message, WPARAM wPara
       SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
       return TRUE;
   }
+}
+
+void ModalDialog::CentreInWorkArea() {
+  RECT work, frame;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(window_, &frame)) {
+    return;
+  }
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+               work.top + (work.bottom - work.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ModalDialog::SetIcons(HICON icon) {

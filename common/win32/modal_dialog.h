@@ -41,6 +41,10 @@ class ModalDialog {
  private:
   static INT_PTR CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The templates give the position 0, 0 and no placement style: the window
+  // is centred in the screen's work area when it is initialised.
+  void CentreInWorkArea();
+
   HWND window_ = nullptr;
 };
 
