@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build python3
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  libgcrypt-mingw-w64-dev googletest libcpp-httplib-dev
+  libgcrypt-mingw-w64-dev googletest
   wine wine64 wine32:i386
   xvfb xdotool x11-apps imagemagick
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -18,6 +19,12 @@ struct ReaderSettings {
   std::string updaterName = FUNNEX_UPDATER_NAME;
   // Hex Ed25519 public key that updater downloads must be signed with.
   std::string updatePublicKey = FUNNEX_UPDATE_PUBLIC_KEY;
+  // Fetches of strip pages under way at once, in all and for any one host.
+  // With one in flight the pages are fetched one after the other.
+  static constexpr size_t kMaxFetchesInFlight = 16;
+  static constexpr size_t kMaxFetchesPerHost = 2;
+  size_t maxFetchesInFlight = kMaxFetchesInFlight;
+  size_t maxFetchesPerHost = kMaxFetchesPerHost;
   // The current time, read once per run.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
   // Set from another thread when the user has ended the run early; such a run
@@ -25,5 +32,10 @@ struct ReaderSettings {
   // half-done one. May be null.
   const std::atomic<bool>* abandoned = nullptr;
 };
+
+// Takes the fetch limits from the environment where the user set them:
+// FUNNEX_FETCHES_IN_FLIGHT and FUNNEX_FETCHES_PER_HOST, each a whole number
+// from 1 to 9999. Other values are ignored.
+void ReadFetchLimits(ReaderSettings& settings);
 
 }  // namespace funnex

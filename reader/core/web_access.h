@@ -21,6 +21,7 @@ class CWebAccess {
   CWebAccess& operator=(const CWebAccess&) = delete;
 
   // Appends the response body to |text|; what |text| held stays in front.
+  // Safe to call from several threads at once.
   FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text);
 
   // Creates or truncates |fileName| and writes the response body into it.
@@ -33,7 +34,8 @@ class CWebAccess {
   // create file to hold downloads." and sends no request; every other failure
   // is silent and keeps what was delivered before it. An address that is not
   // safe is never requested: nothing arrives, as from a host out of reach.
-  // Called on the worker thread only, one fetch at a time.
+  // Fetches to a string may run on several threads at once; a fetch to a
+  // file, which may show a box, runs on the worker thread only.
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
                      std::string& text, bool toFile);
 

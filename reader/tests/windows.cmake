@@ -6,14 +6,15 @@ add_library(funnex_test_support INTERFACE)
 target_include_directories(funnex_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(funnex_test_support INTERFACE funnex_core GTest::gtest)
 
-# update_check_test.cpp is missing here: it serves its update server from
-# inside the test program through cpp-httplib, whose Debian package ships
-# the implementation as a Linux library only.
+# update_check_test.cpp and fetch_cancel_test.cpp are missing here: they
+# serve their web server from inside the test program through cpp-httplib,
+# whose Debian package ships the implementation as a Linux library only.
 add_executable(funnex_core_tests
   date_rule_text_test.cpp
   extract_strip_id_test.cpp
   generate_page_test.cpp
   markup_escape_test.cpp
+  prefetch_test.cpp
   signature_test.cpp
   signing_key_gcrypt.cpp
   strip_rules_test.cpp
