@@ -15,8 +15,7 @@ The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
   /release   releases every stalled reply
   /log       the paths asked for so far (not /log itself), one a line
   a request through the server as a proxy (absolute form) gets a strip page
-  whose image lies under https://assets.amuniversal.com/loopback0001, as
-  the sample data's rules look for it;
+  whose image is https://strips.loopback/loopback0001.gif;
   anything else gets 404 with a small page.
 
 With --root, paths that name a file under DIR are served from it.
@@ -37,8 +36,7 @@ SIZED = pattern(120)
 CHUNKED = pattern(12000)
 BINARY = bytes(range(256)) * 40
 NOT_FOUND = b"<html><body>No such strip</body></html>"
-STRIP_PAGE = (b'<html><body><picture data-image="https://assets.amuniversal.com/'
-              b'loopback0001.gif"></picture></body></html>')
+STRIP_PAGE = b'<html><body><img src="https://strips.loopback/loopback0001.gif"></body></html>'
 
 released = threading.Event()
 log_lock = threading.Lock()

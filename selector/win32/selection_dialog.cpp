@@ -1,5 +1,7 @@
 #include "selector/win32/selection_dialog.h"
 
+#include <string>
+
 #include "selector/core/template_page.h"
 
 namespace pikora {
@@ -18,13 +20,24 @@ constexpr int kToggleIds[kPageSize] = {
     1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052,  //
     1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062};
 
+// |name| as a button shows it literally: a button takes "&" as the mark of
+// the next letter's access key, and "&&" as one "&".
+std::string WithoutMnemonics(const std::string& name) {
+  std::string text;
+  for (char c : name) {
+    text += c;
+    if (c == '&') text += '&';
+  }
+  return text;
+}
+
 // The dialog's buttons, addressed by their template ids.
 class Win32ButtonRow final : public ButtonRow {
  public:
   explicit Win32ButtonRow(HWND dialog) : dialog_(dialog) {}
 
   void SetText(int slot, const std::string& name) override {
-    SetDlgItemTextA(dialog_, kToggleIds[slot], name.c_str());
+    SetDlgItemTextA(dialog_, kToggleIds[slot], WithoutMnemonics(name).c_str());
   }
   void SetChecked(int slot, bool checked) override {
     CheckDlgButton(dialog_, kToggleIds[slot], checked ? BST_CHECKED : BST_UNCHECKED);
