@@ -16,12 +16,12 @@ namespace {
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-class WriteFileSafelyTest : public ::testing::Test {
+class WriteFileSafelyPosixTest : public ::testing::Test {
  protected:
   testing::ScopedTempDir dir_;
 };
 
-TEST_F(WriteFileSafelyTest, FailedWriteIsReportedAndOldFileStaysWhole) {
+TEST_F(WriteFileSafelyPosixTest, FailedWriteIsReportedAndOldFileStaysWhole) {
   // A file size limit makes the write fail the way a full disk does.
   WriteBytes("Pikora.ini", "old contents\r\n");
   struct rlimit previous;
