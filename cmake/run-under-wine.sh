@@ -15,9 +15,13 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX
 fi
 export WINEDEBUG="${WINEDEBUG:--all}"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  WINELOADER=$loader "$loader" wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
+# Tests may start together: one of them makes the prefix, the others wait.
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    WINELOADER=$loader "$loader" wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+) 9>"$WINEPREFIX/.made-by-run-under-wine.lock"
 exec "$loader" "$@"
