@@ -48,7 +48,10 @@ struct Target {
 
 // The handles of one fetch under way. The fetching thread and the watch
 // thread both may close them; whoever does so first takes them under the
-// mutex, so each is closed exactly once.
+// mutex, so each is closed exactly once. The fetching thread makes its
+// blocking calls outside the mutex, so the watch thread can close a handle
+// under a call, which then fails; a call begun just after the close fails on
+// the closed handle the same way.
 struct Transfer {
   std::mutex mutex;
   HINTERNET connection = nullptr;
