@@ -5,16 +5,22 @@
 //
 //   run_bench [delay-ms]    (200 by default)
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,35 +32,91 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Answers every strip page after |delay| with an identifier for it.
+// Answers every strip page after |delay| with an identifier for it, one
+// thread a connection, and closes the connection. Its queue of waiting
+// connections is long, as a real site's is: a short one drops connections
+// and costs each a second's retry.
 class SlowProxy {
  public:
-  explicit SlowProxy(std::chrono::milliseconds delay) {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server_.Get(".*", [delay](const httplib::Request& req, httplib::Response& res) {
-      const std::string host = req.get_header_value("Host");
-      if (req.target.find("/strip") == std::string::npos) {
-        res.status = 404;  // the update server, on Mondays
-        return;
-      }
-      std::this_thread::sleep_for(delay);
-      res.set_content("<html><img src=\"/art/" + host.substr(0, host.find('.')) + ".gif\">",
-                      "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    serving_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  explicit SlowProxy(std::chrono::milliseconds delay) : delay_(delay) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 1024) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      std::perror("run_bench: loopback server");
+      std::exit(1);
+    }
+    port_ = ntohs(address.sin_port);
+    accepting_ = std::thread([this] { Accept(); });
   }
   ~SlowProxy() {
-    server_.stop();
-    serving_.join();
+    shutdown(listener_, SHUT_RDWR);
+    accepting_.join();
+    close(listener_);
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return open_ == 0; });
   }
   int port() const { return port_; }
 
  private:
-  httplib::Server server_;
+  void Accept() {
+    for (;;) {
+      const int connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      {
+        std::lock_guard lock(mutex_);
+        ++open_;
+      }
+      std::thread([this, connection] { Answer(connection); }).detach();
+    }
+  }
+
+  void Answer(int connection) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = read(connection, buffer, sizeof buffer);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    // "GET http://s7.example:80/strip HTTP/1.1": the strip's number.
+    const size_t host = request.find("://s");
+    const std::string number = host == std::string::npos
+                                   ? ""
+                                   : request.substr(host + 4, request.find('.', host) - host - 4);
+    std::string body = "<html><img src=\"/art/s" + number + ".gif\">";
+    std::string status = "200 OK";
+    if (request.find("/strip ") == std::string::npos) {
+      status = "404 Not Found";  // the update server, on Mondays
+      body.clear();
+    } else {
+      std::this_thread::sleep_for(delay_);
+    }
+    const std::string reply = "HTTP/1.1 " + status +
+                              "\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+    }
+    close(connection);
+    std::lock_guard lock(mutex_);
+    --open_;
+    idle_.notify_all();
+  }
+
+  const std::chrono::milliseconds delay_;
+  int listener_ = -1;
   int port_ = 0;
-  std::thread serving_;
+  std::thread accepting_;
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int open_ = 0;
 };
 
 // A comics directory with |strips| strips, each on a host of its own.
