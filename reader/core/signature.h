@@ -15,4 +15,10 @@ bool DecodeHex(std::string_view hex, std::string* bytes);
 bool VerifyEd25519(std::string_view message, std::string_view signatureHex,
                    std::string_view publicKeyHex);
 
+// True exactly when the 64 bytes |signature| are a valid Ed25519 signature of
+// |message| under the 32 bytes |publicKey|. One definition per crypto library:
+// OpenSSL on Linux, libgcrypt on Windows.
+bool VerifyEd25519Bytes(std::string_view message, const std::string& signature,
+                        const std::string& publicKey);
+
 }  // namespace funnex

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <climits>
 #include <optional>
 #include <string>
+
+#include "tests/test_platform.h"
 
 namespace funnex {
 namespace {
@@ -20,16 +21,10 @@ class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* zone) {
     if (const char* old = getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
+    comics::testing::SetTimeZoneVariable(zone);
   }
   ~ScopedTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
+    comics::testing::SetTimeZoneVariable(previous_ ? previous_->c_str() : nullptr);
   }
 
  private:
@@ -154,7 +149,7 @@ TEST(FormatDateTest, Conversions) {
 // In a zone with daylight saving the date of a rule never moves, and %Z
 // names the zone's summer time.
 TEST(DateRuleTextTest, DaylightSavingZoneKeepsTheDate) {
-  ScopedTimeZone newYork("America/New_York");
+  ScopedTimeZone newYork(comics::testing::kEasternTimeZone);
   constexpr std::time_t kJuly13At0330Utc = 1058067000;
   struct Case {
     std::time_t now;

@@ -8,12 +8,8 @@ namespace funnex::testing {
 
 // Noon UTC on |day| December 2026: the 14th is a Monday, the 15th a Tuesday.
 inline std::time_t December2026(int day) {
-  std::tm tm{};
-  tm.tm_year = 126;
-  tm.tm_mon = 11;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  return timegm(&tm);
+  constexpr std::time_t kFirstAtMidnight = 1796083200;  // 1 December 2026, 00:00 UTC
+  return kFirstAtMidnight + (day - 1) * 86400 + 12 * 3600;
 }
 
 // A Tuesday, on which no update check runs.

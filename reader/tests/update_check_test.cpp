@@ -1,12 +1,7 @@
 // The weekly update check and the updater's replacement, against an update
 // server on loopback through the real HTTP client.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +20,7 @@
 #include "signing_key.h"
 #include "test_clock.h"
 #include "tests/temp_dir.h"
+#include "tests/test_platform.h"
 
 namespace funnex {
 namespace {
@@ -65,24 +61,6 @@ std::string NewUpdaterBytes() {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
   return bytes;
-}
-
-bool IsExecutable(const char* name) {
-  struct stat st;
-  return ::stat(name, &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 struct CheckResult {
@@ -216,7 +194,8 @@ TEST_F(UpdateTest, CheckComparesServerNumbersWithVersionFile) {
 }
 
 TEST_F(UpdateTest, UnreachableServerFindsNothingQuietly) {
-  settings_.port = ClosedPort();
+  comics::testing::ClosedPort closed;
+  settings_.port = closed.port();
   EXPECT_EQ(Check(host_), CheckResult{});
   EXPECT_TRUE(host_.lines.empty());
   EXPECT_TRUE(host_.boxes.empty());  // version.txt, missing, is not even read
@@ -284,7 +263,7 @@ TEST_F(UpdateTest, AnswerYesInstallsSignedUpdaterAndRecordsServerNumbers) {
     EXPECT_TRUE(context.GeneratePage());
   }
   EXPECT_EQ(ReadBytes("Renovo"), updater);
-  EXPECT_TRUE(IsExecutable("Renovo"));
+  EXPECT_TRUE(comics::testing::IsExecutableFile("Renovo"));
   EXPECT_EQ(ReadBytes("version.txt"), VersionText(6, 7, 5));
   EXPECT_FALSE(std::filesystem::exists("temp.file"));
   EXPECT_EQ(host_.boxes, std::vector<Box>{kQuestion});
@@ -305,7 +284,7 @@ TEST_F(UpdateTest, SignatureFileMayEndInAnyLineEndAndUseEitherCase) {
     host.answerYes = true;
     Update(host);
     EXPECT_EQ(ReadBytes("Renovo"), updater);
-    EXPECT_TRUE(IsExecutable("Renovo"));
+    EXPECT_TRUE(comics::testing::IsExecutableFile("Renovo"));
     EXPECT_EQ(ReadBytes("version.txt"), VersionText(6, 7, 5));
     EXPECT_EQ(host.boxes, std::vector<Box>{kQuestion});
   }
@@ -346,7 +325,7 @@ TEST_F(UpdateTest, UnverifiedDownloadLeavesUpdaterAndVersionFileAlone) {
     host.answerYes = true;
     Update(host);
     EXPECT_EQ(ReadBytes("Renovo"), kOldUpdater);
-    EXPECT_TRUE(IsExecutable("Renovo"));
+    EXPECT_TRUE(comics::testing::IsExecutableFile("Renovo"));
     EXPECT_EQ(ReadBytes("version.txt"), VersionText(1, 1, 1));
     EXPECT_FALSE(std::filesystem::exists("temp.file"));
     EXPECT_EQ(host.boxes, (std::vector<Box>{kQuestion, kNotVerified}));

@@ -1,13 +1,9 @@
-// CWebAccess on the curl client, against a real HTTP server on loopback.
+// CWebAccess on the platform's HTTP client, against a real HTTP server on loopback.
 
 #include "reader/core/web_access.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,11 +15,13 @@
 
 #include "recording_host.h"
 #include "tests/temp_dir.h"
+#include "tests/test_platform.h"
 
 namespace funnex {
 namespace {
 
 using namespace std::chrono_literals;
+using comics::testing::ClosedPort;
 using comics::testing::ReadBytes;
 using comics::testing::ScopedTempDir;
 using comics::testing::WriteBytes;
@@ -52,30 +50,6 @@ const std::string kSizedBody = PatternBody(120);
 const std::string kChunkedBody = PatternBody(12000);
 const std::string kBinaryBody = BinaryBody();
 const std::string kNotFoundBody = "<html><body>No such strip</body></html>";
-
-// A loopback port on which nothing listens: bound, never listening, so
-// connections to it are refused for as long as the object lives.
-class ClosedPort {
- public:
-  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { close(fd_); }
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 class WebAccessTest : public ::testing::Test {
  protected:

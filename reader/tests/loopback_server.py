@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""A web server on 127.0.0.1 for tests of programs that can't hold one
+themselves (the Windows build under Wine). Runs a command with the server up
+and returns the command's exit status:
+
+    loopback_server.py [--root DIR] -- command [args...]
+
+The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
+
+  /sized /empty /binary /chunked /missing   bodies of known bytes and framing
+  /moved /loop /to-file                     a good redirect, an endless one,
+                                            and one off the web (file:)
+  /echo      the request's headers, one "Name: value" a line
+  /stall     sends "partial", then nothing until released or 20 s have passed
+  /release   releases every stalled reply
+  /log       the paths asked for so far (not /log itself), one a line
+  a request through the server as a proxy (absolute form) gets a strip page
+  whose image is https://strips.loopback/loopback0001.gif;
+  anything else gets 404 with a small page.
+
+With --root, paths that name a file under DIR are served from it.
+"""
+
+import http.server
+import os
+import subprocess
+import sys
+import threading
+
+
+def pattern(size):
+    return bytes(ord("a") + i % 26 for i in range(size))
+
+
+SIZED = pattern(120)
+CHUNKED = pattern(12000)
+BINARY = bytes(range(256)) * 40
+NOT_FOUND = b"<html><body>No such strip</body></html>"
+STRIP_PAGE = b'<html><body><img src="https://strips.loopback/loopback0001.gif"></body></html>'
+
+released = threading.Event()
+log_lock = threading.Lock()
+log = []
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    root = None
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def send_chunk(self, data):
+        self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+        self.wfile.flush()
+
+    def redirect(self, location):
+        self.send_body(302, b"", [("Location", location)])
+
+    def do_GET(self):
+        path = self.path
+        if path != "/log":
+            with log_lock:
+                log.append(path)
+        if path.startswith("http://"):
+            self.send_body(200, STRIP_PAGE)
+            return
+        simple = {"/sized": SIZED, "/empty": b"", "/binary": BINARY}
+        if path in simple:
+            self.send_body(200, simple[path])
+        elif path == "/missing":
+            self.send_body(404, NOT_FOUND)
+        elif path == "/moved":
+            self.redirect("/sized")
+        elif path == "/loop":
+            self.redirect("/loop")
+        elif path == "/to-file":
+            self.redirect("file:///etc/hostname")
+        elif path == "/echo":
+            self.send_body(200, "".join("%s: %s\n" % h for h in self.headers.items()).encode())
+        elif path == "/chunked" or path == "/stall":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            if path == "/chunked":
+                for offset in range(0, len(CHUNKED), 3000):
+                    self.send_chunk(CHUNKED[offset:offset + 3000])
+            else:
+                self.send_chunk(b"partial")
+                released.wait(20)
+            self.wfile.write(b"0\r\n\r\n")
+        elif path == "/release":
+            released.set()
+            self.send_body(200, b"released")
+        elif path == "/log":
+            with log_lock:
+                self.send_body(200, "".join(p + "\n" for p in log).encode())
+        else:
+            self.send_file_or_404(path)
+
+    def send_file_or_404(self, path):
+        if self.root is not None:
+            name = os.path.realpath(os.path.join(self.root, path.split("?")[0].lstrip("/")))
+            if name.startswith(self.root + os.sep) and os.path.isfile(name):
+                with open(name, "rb") as f:
+                    self.send_body(200, f.read())
+                return
+        self.send_body(404, NOT_FOUND)
+
+
+def main(argv):
+    if "--" not in argv:
+        sys.exit(__doc__)
+    split = argv.index("--")
+    options, command = argv[1:split], argv[split + 1:]
+    if options[:1] == ["--root"]:
+        Handler.root = os.path.realpath(options[1])
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    env = dict(os.environ, COMICS_LOOPBACK_PORT=str(server.server_address[1]))
+    status = subprocess.call(command, env=env)
+    released.set()
+    server.shutdown()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,11 @@
+// Funnex for Windows: turns the template page into the day's comics page.
+
+#include <windows.h>
+
+#include "reader/core/reader_settings.h"
+#include "reader/win32/reader_app.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const funnex::ReaderSettings settings;
+  return funnex::CReaderApp::Run(settings);
+}

@@ -1,0 +1,51 @@
+#include "reader/win32/reader_app.h"
+
+// windows.h must come before commctrl.h.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "reader/core/http_client.h"
+#include "reader/core/worker.h"
+#include "reader/win32/reader_dialog.h"
+
+namespace funnex {
+namespace {
+
+// How long a job abandoned by the user may take to return before the
+// program ends without it.
+constexpr std::chrono::seconds kAbandonedJobGrace{1};
+
+ReaderJob RealJob(const ReaderSettings& settings) {
+  return [settings](RunHost& host, const std::atomic<bool>& abandoned) {
+    ReaderSettings run = settings;
+    run.abandoned = &abandoned;
+    return WorkerProc(host, run, [&abandoned](std::string* failure) {
+      HttpClientOptions options;
+      options.cancel = &abandoned;
+      return NewHttpClient(options, failure);
+    });
+  };
+}
+
+}  // namespace
+
+int CReaderApp::Run(const ReaderSettings& settings) {
+  InitCommonControls();
+  CReaderDialog dialog(RealJob(settings));
+  dialog.Run();
+  std::optional<WorkerResult> result = dialog.WaitForJob(kAbandonedJobGrace);
+  if (!result) {
+    // The job still runs and may touch what is about to be destroyed:
+    // end here, without running destructors or exit handlers.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return result->exitStatus;
+}
+
+}  // namespace funnex
