@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,7 +23,10 @@ class CWebAccess {
   CWebAccess& operator=(const CWebAccess&) = delete;
 
   // Appends the response body to |text|; what |text| held stays in front.
-  FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text);
+  // A body longer than |maxBytes| ends the fetch like a broken connection,
+  // with only the pieces that fitted appended.
+  FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text,
+                             size_t maxBytes = SIZE_MAX);
 
   // Creates or truncates |fileName| and writes the response body into it.
   FetchOutcome FetchToFile(const std::string& host, const std::string& path,
@@ -35,7 +40,7 @@ class CWebAccess {
   // safe is never requested: nothing arrives, as from a host out of reach.
   // Called on the worker thread only, one fetch at a time.
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
-                     std::string& text, bool toFile);
+                     std::string& text, bool toFile, size_t maxBytes = SIZE_MAX);
 
   // True when |host| is a bare host name and |path| begins with "/" and
   // holds no blank or control character. Anything else is never requested.
