@@ -140,7 +140,6 @@ struct Row {
 };
 
 TEST_F(NetworkFaultTest, EveryFaultEndsInAWrittenPage) {
-  const std::string chunk(64 * 1024, 'x');
   const Row rows[] = {
       {"reset in the middle of the body",
        [](int fd, const std::atomic<bool>&) {
@@ -149,14 +148,6 @@ TEST_F(NetworkFaultTest, EveryFaultEndsInAWrittenPage) {
          FaultServer::Reset(fd);
        },
        true},
-      {"a 200 MB body",
-       [&chunk](int fd, const std::atomic<bool>& stopping) {
-         FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\n");
-         for (int sent = 0; sent < 3200 && !stopping; ++sent) {
-           if (!FaultServer::Send(fd, chunk)) return;
-         }
-       },
-       false},
       {"chunked encoding that breaks off",
        Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1c\r\n" + kStrip +
               "\r\n400\r\nabc"),
@@ -204,6 +195,7 @@ TEST_F(NetworkFaultTest, HugeBodyIsNotHeldInMemory) {
   });
   testing::ProcessResult result = Run(server.port());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(ReadBytes("comic_out.htm"), kNotFound);
   rusage children{};
   getrusage(RUSAGE_CHILDREN, &children);
   EXPECT_LT(children.ru_maxrss, 150 * 1024) << "kilobytes at the peak of the largest run";
