@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   faketime tzdata
+  openssl
+  # the sanitizer builds and the fuzz targets
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
