@@ -1,17 +1,15 @@
 #include "reader/core/run_context.h"
+#include "reader/core/strip_fetcher.h"
 
 namespace funnex {
 
 void CRunContext::ExtractStripId(const std::string& page, std::string marker, std::string& result) {
-  const size_t found = page.find(marker);
-  const size_t start = found == std::string::npos ? found : found + marker.size();
-  const size_t period = start == std::string::npos ? start : page.find('.', start);
-  if (period == std::string::npos) {
-    InsertLine("Error parsing for the comic id from the web page.");
-    result = "NotFound";
-    return;
-  }
-  result.assign(page, start, period - start);
+  if (!FindStripId(page, marker, result)) StripIdNotFound(result);
+}
+
+void CRunContext::StripIdNotFound(std::string& result) {
+  InsertLine("Error parsing for the comic id from the web page.");
+  result = "NotFound";
 }
 
 }  // namespace funnex

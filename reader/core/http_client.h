@@ -56,7 +56,8 @@ class HttpClient {
   // GETs http://host:port/path and hands the body of the final response to
   // |sink|, whatever its status. Up to 10 redirects are followed, to http and
   // https only; TLS certificates are verified.
-  // Never throws; failures show only in the outcome.
+  // Never throws; failures show only in the outcome. Safe to call from
+  // several threads at once, each fetch with its own sink.
   virtual FetchOutcome Get(const std::string& host, int port, const std::string& path,
                            const BodySink& sink) = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -18,6 +19,12 @@ struct ReaderSettings {
   std::string updaterName = FUNNEX_UPDATER_NAME;
   // Hex Ed25519 public key that updater downloads must be signed with.
   std::string updatePublicKey = FUNNEX_UPDATE_PUBLIC_KEY;
+  // Fetches of strip pages under way at once, in all and for any one host.
+  // With one in flight the pages are fetched one after the other.
+  static constexpr size_t kMaxFetchesInFlight = 16;
+  static constexpr size_t kMaxFetchesPerHost = 2;
+  size_t maxFetchesInFlight = kMaxFetchesInFlight;
+  size_t maxFetchesPerHost = kMaxFetchesPerHost;
   // The current time, read once per run.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
   // Set from another thread when the user has ended the run early; such a run

@@ -40,6 +40,10 @@ class CRunContext {
   // next "."; otherwise, after a line in the message list, to "NotFound".
   void ExtractStripId(const std::string& page, std::string marker, std::string& result);
 
+  // Reports a strip whose identifier was not found, as ExtractStripId does,
+  // and sets |result| to "NotFound".
+  void StripIdNotFound(std::string& result);
+
   // Compares the update server's version page with version.txt.
   bool CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater, int& serverData,
                        int& serverProgram, int& serverUpdater);

@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <ctime>
+#include <vector>
 
 #include "common/text_file.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/markup_escape.h"
 #include "reader/core/run_context.h"
+#include "reader/core/strip_fetcher.h"
 
 namespace funnex {
 namespace {
@@ -94,21 +96,25 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
                DateRuleText(dateRule.name, dateRule.dayOffset, dateRule.text, baseDate));
   }
 
+  std::vector<UrlRule> urlRules;
   UrlRule urlRule;
-  std::string fetched;
+  while (ReadUrlRule(file, urlRule)) urlRules.push_back(urlRule);
+
+  // The pages are fetched side by side; the walk itself stays one rule
+  // after the other, each seeing the page as the rules before it left it.
+  StripFetcher fetcher(web(), settings_, page, urlRules);
   std::string identifier;
-  while (ReadUrlRule(file, urlRule)) {
-    if (page.find(urlRule.token) == std::string::npos) {
-      InsertLine("Skipping unused token " + urlRule.token);
+  for (size_t i = 0; i < urlRules.size(); ++i) {
+    const UrlRule& rule = urlRules[i];
+    if (page.find(rule.token) == std::string::npos) {
+      InsertLine("Skipping unused token " + rule.token);
       continue;
     }
-    InsertLine("About to read web page for " + urlRule.token);
-    fetched.clear();
-    web().FetchToString(urlRule.host, urlRule.path, fetched);
-    ExtractStripId(fetched, urlRule.marker, identifier);
+    InsertLine("About to read web page for " + rule.token);
+    if (!fetcher.Take(i, identifier)) StripIdNotFound(identifier);
     // The identifier comes from a page on the web and must not add markup.
-    ReplaceAll(page, urlRule.token, EscapeMarkup(identifier));
-    InsertLine("Finished with " + urlRule.token);
+    ReplaceAll(page, rule.token, EscapeMarkup(identifier));
+    InsertLine("Finished with " + rule.token);
   }
 }
 

@@ -24,7 +24,8 @@ class CWebAccess {
 
   // Appends the response body to |text|; what |text| held stays in front.
   // A body longer than |maxBytes| ends the fetch like a broken connection,
-  // with only the pieces that fitted appended.
+  // with only the pieces that fitted appended. Safe to call from several
+  // threads at once.
   FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text,
                              size_t maxBytes = SIZE_MAX);
 
@@ -38,7 +39,8 @@ class CWebAccess {
   // create file to hold downloads." and sends no request; every other failure
   // is silent and keeps what was delivered before it. An address that is not
   // safe is never requested: nothing arrives, as from a host out of reach.
-  // Called on the worker thread only, one fetch at a time.
+  // Fetches to a string may run on several threads at once; a fetch to a
+  // file, which may show a box, runs on the worker thread only.
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
                      std::string& text, bool toFile, size_t maxBytes = SIZE_MAX);
 

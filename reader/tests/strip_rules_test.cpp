@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -190,8 +191,10 @@ TEST_F(ApplyRulesTest, UrlRules) {
       "STRIPB|b.example|/strip?d=1|/art/\nSTRIPA|b.example|/strip?d=1|/art/\n",
       "STRIPA STRIPB STRIPA\n");
   EXPECT_EQ(page, "a20030112 b-7 a20030112\n");
-  EXPECT_EQ(web_->requests,
-            (std::vector<std::string>{"a.example/daily.html", "b.example/strip?d=1"}));
+  // Pages are fetched side by side, so only the set of requests is fixed.
+  std::vector<std::string> requests = web_->requests;
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ(requests, (std::vector<std::string>{"a.example/daily.html", "b.example/strip?d=1"}));
   EXPECT_EQ(host_.lines, (std::vector<std::string>{
                              "Skipping unused token STRIPA",
                              "Finished with STRIPB",

@@ -1,0 +1,61 @@
+#include "reader/core/strip_fetcher.h"
+
+#include "reader/core/certain_fetches.h"
+
+namespace funnex {
+
+StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
+                           const std::vector<UrlRule>& rules)
+    : web_(web), rules_(rules), slots_(rules.size()) {
+  if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
+  pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+  const std::vector<bool> certain = CertainFetches(page, rules);
+  for (size_t rule = 0; rule < rules.size(); ++rule) {
+    if (!certain[rule]) continue;
+    slots_[rule].queued = true;
+    slots_[rule].ticket = pool_->Add(rules[rule].host, [this, rule] { Fetch(rule); });
+  }
+}
+
+bool StripFetcher::Take(size_t rule, std::string& identifier) {
+  Slot& slot = slots_[rule];
+  if (pool_ == nullptr) {
+    Fetch(rule);
+  } else {
+    if (!slot.queued) {
+      // Found on the page only through an earlier rule: needed now.
+      slot.queued = true;
+      slot.ticket = pool_->Add(
+          rules_[rule].host, [this, rule] { Fetch(rule); }, true);
+    }
+    pool_->Wait(slot.ticket);
+  }
+  identifier = std::move(slot.identifier);
+  slot.identifier = std::string();
+  return slot.found;
+}
+
+void StripFetcher::Fetch(size_t rule) noexcept {
+  Slot& slot = slots_[rule];
+  try {
+    std::string page;
+    web_.FetchToString(rules_[rule].host, rules_[rule].path, page);
+    slot.found = FindStripId(page, rules_[rule].marker, slot.identifier);
+  } catch (...) {  // out of memory: the strip is not found
+    slot.found = false;
+    slot.identifier.clear();
+  }
+}
+
+bool FindStripId(std::string_view page, std::string_view marker, std::string& result) {
+  result.clear();
+  const size_t found = page.find(marker);
+  if (found == std::string_view::npos) return false;
+  const size_t start = found + marker.size();
+  const size_t period = page.find('.', start);
+  if (period == std::string_view::npos) return false;
+  result.assign(page, start, period - start);
+  return true;
+}
+
+}  // namespace funnex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/core/fetch_pool.h"
+#include "reader/core/reader_settings.h"
+#include "reader/core/strip_rules.h"
+#include "reader/core/web_access.h"
+
+namespace funnex {
+
+// Fetches the pages of one walk's URL rules and cuts their identifiers out.
+// The pages the walk is certain to need are fetched at once, side by side,
+// within the limits of the settings; any other page when the walk asks for
+// it. With a limit of one fetch in flight every page is fetched on the
+// walk's own thread when it is asked for, as in a plain sequential walk.
+//
+// Owned and called by the walk's thread. Holds only identifiers, never a
+// whole page, once a fetch has ended.
+class StripFetcher {
+ public:
+  // |web|, |settings| and |rules| must outlive the fetcher. |page| is the
+  // page as the date rules left it.
+  StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
+               const std::vector<UrlRule>& rules);
+
+  StripFetcher(const StripFetcher&) = delete;
+  StripFetcher& operator=(const StripFetcher&) = delete;
+
+  // Sets |identifier| to the identifier in the page of rules[rule], waiting
+  // for its fetch if need be, and frees it. False, with |identifier| empty,
+  // when the page holds none. At most once per rule.
+  bool Take(size_t rule, std::string& identifier);
+
+ private:
+  struct Slot {
+    bool queued = false;
+    FetchPool::Ticket ticket = 0;
+    bool found = false;
+    std::string identifier;
+  };
+
+  // Fetches the page of rules[rule] into its slot. Runs on any thread.
+  void Fetch(size_t rule) noexcept;
+
+  CWebAccess& web_;
+  const std::vector<UrlRule>& rules_;
+  std::vector<Slot> slots_;
+  // Declared last, so its threads end before the slots they write go.
+  std::unique_ptr<FetchPool> pool_;
+};
+
+// Sets |result| to the text between the first |marker| in |page| and the
+// next "."; false, with |result| empty, when there is no such text.
+bool FindStripId(std::string_view page, std::string_view marker, std::string& result);
+
+}  // namespace funnex
