@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(utc, "TZ set");
   comics::fuzz::EnterScratchDirectory();
   FuzzedDataProvider input(data, size);
+  const size_t inFlight = input.ConsumeIntegralInRange<size_t>(1, 4);
+  const size_t perHost = input.ConsumeIntegralInRange<size_t>(1, 2);
 
   std::string rules;
   for (int dateRules = input.ConsumeIntegralInRange(0, 4); dateRules > 0; --dateRules) {
@@ -82,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   funnex::RecordingHost host;
   funnex::ReaderSettings settings;
+  // From one fetch at a time, on the walk's own thread, to several side by side.
+  settings.maxFetchesInFlight = inFlight;
+  settings.maxFetchesPerHost = perHost;
   funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(shared), settings);
   context.ApplyRules(page, kTuesday);
 

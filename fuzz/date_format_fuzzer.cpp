@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool utc = setenv("TZ", "UTC", 1) == 0;
   Check(utc, "TZ set");
   FuzzedDataProvider input(data, size);
-  const auto now = static_cast<std::time_t>(input.ConsumeIntegralInRange<long long>(0, kLatestTime));
+  const auto now =
+      static_cast<std::time_t>(input.ConsumeIntegralInRange<long long>(0, kLatestTime));
   const int offset = input.ConsumeIntegralInRange<int>(-kLargestOffset, kLargestOffset);
   const std::string name = input.ConsumeRandomLengthString(16);
   const std::string format = input.ConsumeRemainingBytesAsString();

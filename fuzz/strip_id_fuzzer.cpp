@@ -1,4 +1,4 @@
-// ExtractStripId and ReplaceAll against plain reference versions that trade
+// ExtractStripId, FindStripId and ReplaceAll against plain reference versions that trade
 // speed for being obviously right.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reader/core/run_context.h"
+#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_rules.h"
 #include "reader/tests/recording_host.h"
 
@@ -62,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   funnex::CRunContext context(host, nullptr, settings);
   std::string id = "left over";
   context.ExtractStripId(page, marker, id);
-  Check(id == ReferenceStripId(page, marker), "ExtractStripId agrees with the reference");
+  const std::string expected = ReferenceStripId(page, marker);
+  Check(id == expected, "ExtractStripId agrees with the reference");
+  std::string found = "left over";
+  const bool wasFound = funnex::FindStripId(page, marker, found);
+  Check(wasFound ? found == expected : found.empty() && expected == "NotFound",
+        "FindStripId agrees with the reference");
 
   if (!marker.empty()) {
     std::string replaced = page;

@@ -1,12 +1,12 @@
 // A catalogue merged with an update. Every name of the update ends up in the
-// catalogue (as often as the catalogue held it, at least once); an entry that both hold keeps its place and its choice,
-// and nothing of the catalogue is lost except names the update dropped.
+// catalogue (as often as the catalogue held it, at least once); an entry that both hold keeps its
+// place and its choice, and nothing of the catalogue is lost except names the update dropped.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>

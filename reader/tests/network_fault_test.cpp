@@ -204,8 +204,8 @@ TEST_F(NetworkFaultTest, HugeBodyIsNotHeldInMemory) {
 TEST_F(NetworkFaultTest, SelfSignedCertificateIsRefused) {
   SelfSignedEndpoint endpoint(dir_.path());
   ASSERT_TRUE(endpoint.made());
-  FaultServer proxy(Answer(Redirect("https://127.0.0.1:" + std::to_string(endpoint.port()) +
-                                    "/strip")));
+  FaultServer proxy(
+      Answer(Redirect("https://127.0.0.1:" + std::to_string(endpoint.port()) + "/strip")));
   testing::ProcessResult result = Run(proxy.port());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(ReadBytes("comic_out.htm"), kNotFound);
