@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reader/core/run_context.h"
+#include "reader/core/strip_rules.h"
 #include "reader/tests/fake_http_client.h"
 #include "reader/tests/recording_host.h"
 
