@@ -16,14 +16,16 @@ scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-out=build/fuzz
+# Absolute paths: some targets change to a scratch directory of their own.
+out=$PWD/build/fuzz
+seeds=$PWD/fuzz/corpus
 mkdir -p "$out/findings" "$out/logs"
 run_one() {
-  local name=$1 seconds=$2 out=$3
+  local name=$1 seconds=$2 out=$3 seeds=$4
   mkdir -p "$out/corpus/$name"
   if "$out/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$out/findings/${name}-" \
-      "$out/corpus/$name" "fuzz/corpus/$name" >"$out/logs/$name.log" 2>&1; then
+      "$out/corpus/$name" "$seeds/$name" >"$out/logs/$name.log" 2>&1; then
     echo "$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$name.log" | grep -o '[0-9]*$') runs, no crash"
   else
     echo "$name: FAILED, see $out/logs/$name.log"
@@ -35,5 +37,5 @@ export -f run_one
 
 targets=$(sed -n '/^set(COMICS_FUZZERS/,/)/p' fuzz/CMakeLists.txt | grep -v 'set(' | tr -d ' )')
 status=0
-printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$out" || status=1
+printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$out" "$seeds" || status=1
 exit $status
