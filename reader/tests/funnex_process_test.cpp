@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -120,9 +122,16 @@ TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
   EXPECT_EQ(ReadBytes("comic_out.htm"),
             "<html><body>\r\n<img src=\"one20261215.gif\">\r\n<img src=\"two-7.gif\">\r\n"
             "<img src=\"NotFound.gif\">\r\n</body></html>\r\n");
+  // The pages are fetched side by side, so they may be asked for in any order.
+  auto byAddress = [](const auto& a, const auto& b) {
+    return std::tie(a.host, a.path) < std::tie(b.host, b.path);
+  };
+  std::vector<testing::LoopbackServer::Request> requests = proxy.requests();
   std::vector<testing::LoopbackServer::Request> expected = {
       {"one.example", "/strip"}, {"two.example", "/daily?d=1"}, {"dead.example", "/strip"}};
-  EXPECT_EQ(proxy.requests(), expected);
+  std::sort(requests.begin(), requests.end(), byAddress);
+  std::sort(expected.begin(), expected.end(), byAddress);
+  EXPECT_EQ(requests, expected);
 }
 
 }  // namespace
