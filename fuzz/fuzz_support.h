@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace comics::fuzz {
@@ -24,10 +25,16 @@ inline void Check(bool holds, const char* what) {
 
 // Makes a fresh directory the current one, once per process, so targets can
 // write the files their entry points read without touching the caller's.
+// The directory goes when the process exits normally.
 inline void EnterScratchDirectory() {
+  static char scratch[] = "/tmp/comics_fuzz_XXXXXX";
   static const bool entered = [] {
-    char pattern[] = "/tmp/comics_fuzz_XXXXXX";
-    return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
+    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return false;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch, ignored);
+    });
+    return true;
   }();
   Check(entered, "scratch directory");
 }
