@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/text_file.h"
+#include "reader/core/certain_fetches.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "tests/temp_dir.h"
@@ -76,6 +78,26 @@ BENCHMARK(BM_ApplyRules)
     ->Args({1000, 1000})
     ->Args({100, 100})
     ->Unit(benchmark::kMillisecond);
+
+// Working out which of |strips| URL rules a walk is certain to fetch, on a
+// page with one strip a rule.
+void BM_CertainFetches(benchmark::State& state) {
+  const int strips = static_cast<int>(state.range(0));
+  std::string page = "<html><body>\n";
+  std::vector<UrlRule> rules;
+  for (int i = 0; i < strips; ++i) {
+    const std::string token = "STRIP" + std::to_string(i) + "ID";
+    page += "<p>Strip " + std::to_string(i) +
+            " by its author<br><img src=\"http://strips.example/" + token + ".gif\" alt=\"" +
+            token + "\"></p>\n";
+    rules.push_back({token, "strips.example", "/", "/art/"});
+  }
+  for (auto _ : state) {
+    std::vector<bool> certain = CertainFetches(page, rules);
+    benchmark::DoNotOptimize(certain);
+  }
+}
+BENCHMARK(BM_CertainFetches)->ArgName("strips")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A 10 MB page in which the token occurs 100,000 times.
 void BM_ReplaceAll(benchmark::State& state) {

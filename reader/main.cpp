@@ -6,7 +6,8 @@
 #include "reader/qt/reader_app.h"
 
 int main(int argc, char** argv) {
-  const funnex::ReaderSettings settings;
+  funnex::ReaderSettings settings;
+  funnex::ReadFetchLimits(settings);
   if (!comics::HasDisplay()) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);
 }

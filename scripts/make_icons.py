@@ -11,6 +11,10 @@ over the standard VGA palette, stored as BMP-in-ICO (BITMAPINFOHEADER with
 doubled height, colour table, XOR bitmap, AND mask). Pixels drawn with
 TRANSPARENT are masked out.
 
+For the desktop menu the same drawings, and a 48 x 48 one of each, are also
+written as PNG files (RGBA, transparent where the .ico is masked) in the
+icon theme's layout: hicolor/<size>x<size>/apps/<program>.png.
+
 Usage: python3 scripts/make_icons.py [output_dir]   (default: resources/)
 The output is deterministic, so the generated files are kept in the repo.
 """
@@ -18,6 +22,7 @@ The output is deterministic, so the generated files are kept in the repo.
 import os
 import struct
 import sys
+import zlib
 
 # The standard 16-colour VGA palette in Windows order, as (R, G, B).
 PALETTE = [
@@ -104,6 +109,31 @@ def draw_funnex_32():
     return c
 
 
+def draw_funnex_48():
+    c = Canvas(48)
+    c.fill(9, 5, 43, 47, DARK_GREY)  # shadow
+    c.box(6, 2, 40, 44, WHITE)  # the page
+    c.fill(9, 5, 37, 10, DARK_BLUE)  # masthead
+    c.points([(x, 7 + (x % 2)) for x in range(12, 35, 2)], WHITE)
+    c.fill(9, 13, 37, 13, BLACK)  # rule under the masthead
+    for y, end in ((16, 18), (19, 17), (22, 18), (25, 15), (28, 18)):
+        c.fill(9, y, end, y, DARK_GREY)  # a column of text
+    # The big comic panel: sky, ground and a smiling face.
+    c.box(21, 15, 37, 29, CYAN)
+    c.fill(22, 26, 36, 28, GREEN)
+    c.box(25, 17, 33, 25, YELLOW)
+    c.points([(25, 17), (33, 17), (25, 25), (33, 25)], CYAN)
+    c.points([(27, 19), (28, 19), (30, 19), (31, 19)], BLACK)
+    c.points([(27, 22), (28, 23), (29, 23), (30, 23), (31, 22)], RED)
+    # A strip of three panels along the bottom.
+    for x0, colour in ((9, YELLOW), (20, RED), (31, CYAN)):
+        c.box(x0, 32, x0 + 6, 41, colour)
+    c.points([(12, 35), (12, 36), (12, 37)], BLACK)
+    c.points([(22, 36), (23, 36), (24, 36), (25, 36)], WHITE)
+    c.points([(34, 35), (34, 36), (34, 38)], BLUE)
+    return c
+
+
 def draw_funnex_16():
     c = Canvas(16)
     c.fill(3, 2, 15, 15, DARK_GREY)  # shadow
@@ -156,6 +186,32 @@ def draw_pikora_32():
                 c.points(tick, DARK_GREEN)
             else:
                 c.fill(x0 + 2, y0 + 3, x1 - 2, y0 + 3, DARK_GREY)
+    return c
+
+
+def draw_pikora_48():
+    c = Canvas(48)
+    c.box(2, 3, 45, 44, LIGHT_GREY)  # the window
+    c.fill(3, 4, 44, 9, DARK_BLUE)  # title bar
+    c.box(39, 5, 42, 8, LIGHT_GREY, LIGHT_GREY)  # close box
+    c.fill(5, 6, 19, 7, WHITE)  # caption
+    c.fill(8, 6, 9, 7, DARK_BLUE)
+    pressed = {(0, 0), (2, 0), (1, 1), (0, 2), (2, 2)}
+    for row in range(3):
+        for col in range(3):
+            x0, y0 = 5 + col * 13, 12 + row * 10
+            x1, y1 = x0 + 11, y0 + 8
+            inner = draw_toggle(c, x0, y0, x1, y1, (col, row) in pressed)
+            if (col, row) in pressed:
+                ix, iy = inner[0] + 1, inner[1] + 1
+                for dy in (0, 1):  # a tick two pixels thick
+                    c.points([(ix + 0, iy + 2 + dy), (ix + 1, iy + 3 + dy),
+                              (ix + 2, iy + 4 + dy), (ix + 3, iy + 3 + dy),
+                              (ix + 4, iy + 2 + dy), (ix + 5, iy + 1 + dy),
+                              (ix + 6, iy + 0 + dy), (ix + 7, iy - 1 + dy)],
+                             DARK_GREEN)
+            else:
+                c.fill(x0 + 3, y0 + 4, x1 - 3, y0 + 4, DARK_GREY)
     return c
 
 
@@ -218,20 +274,55 @@ def encode_ico(canvases):
     return directory + entries + b"".join(images)
 
 
+# ---------------------------------------------------------------- PNG
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(
+        ">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def encode_png(canvas):
+    """Returns the canvas as an 8-bit RGBA PNG, alpha 0 where TRANSPARENT."""
+    n = canvas.size
+    raw = bytearray()
+    for line in canvas.pixels:
+        raw.append(0)  # filter type None
+        for colour in line:
+            if colour == TRANSPARENT:
+                raw += bytes(4)
+            else:
+                raw += bytes(PALETTE[colour]) + b"\xff"
+    header = struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            png_chunk(b"IEND", b""))
+
+
+def write_file(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    print("wrote", path)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         root, "resources")
-    os.makedirs(out_dir, exist_ok=True)
-    icons = {
-        "funnex.ico": [draw_funnex_32(), draw_funnex_16()],
-        "pikora.ico": [draw_pikora_32(), draw_pikora_16()],
+    drawings = {
+        "funnex": [draw_funnex_32(), draw_funnex_16(), draw_funnex_48()],
+        "pikora": [draw_pikora_32(), draw_pikora_16(), draw_pikora_48()],
     }
-    for name, canvases in icons.items():
-        path = os.path.join(out_dir, name)
-        with open(path, "wb") as f:
-            f.write(encode_ico(canvases))
-        print("wrote", path)
+    for program, canvases in drawings.items():
+        # The .ico keeps the two sizes the dialogs have always shown.
+        write_file(os.path.join(out_dir, program + ".ico"),
+                   encode_ico(canvases[:2]))
+        for canvas in canvases:
+            size = "%dx%d" % (canvas.size, canvas.size)
+            write_file(os.path.join(out_dir, "hicolor", size, "apps",
+                                    program + ".png"), encode_png(canvas))
 
 
 if __name__ == "__main__":

@@ -1,134 +1,151 @@
 #include "reader/core/certain_fetches.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <utility>
 
 namespace funnex {
 namespace {
 
-// The page as the walk may have left it, known only in part: a sequence of
-// pieces, each either a run of the original page that is certain to stand
-// there unchanged, or text that is not known (identifiers that were
-// inserted, and original text that a rule may or may not have replaced).
-// Unknown text may be empty and may be anything. Two known runs always have
-// unknown text between them.
+using Range = std::pair<size_t, size_t>;  // [first, second) in the page
+
+// Tokens longer than this are not checked at the edges of known text: the
+// checks would cost too much, and giving up on those bytes is always safe.
+constexpr size_t kLongToken = 512;
+
+// Which bytes a token holds past its first byte, and before its last: known
+// text can only continue a match at its front, or begin one at its back,
+// with such a byte.
+struct TokenBytes {
+  explicit TokenBytes(std::string_view token) {
+    for (size_t i = 0; i < token.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(token[i]);
+      if (i > 0) afterFirst.set(byte);
+      if (i + 1 < token.size()) beforeLast.set(byte);
+    }
+  }
+  std::bitset<256> afterFirst;
+  std::bitset<256> beforeLast;
+};
+
+// The page as the walk may have left it, known only in part: runs of the
+// original page that are certain to stand there unchanged, in page order,
+// with text that is not known between any two of them, and maybe before the
+// first and after the last. Unknown text (identifiers that were inserted,
+// and original text that a rule may or may not have replaced) may be empty
+// and may be anything.
 class PartlyKnownPage {
  public:
   explicit PartlyKnownPage(std::string_view page) : page_(page) {
-    if (!page.empty()) pieces_.push_back({0, page.size()});
+    if (!page.empty()) runs_.push_back({0, page.size()});
   }
 
-  // True when |token| lies wholly inside a known run.
-  bool SurelyHolds(std::string_view token) const {
-    return std::any_of(pieces_.begin(), pieces_.end(), [&](const Piece& piece) {
-      return !piece.unknown() && Text(piece).find(token) != std::string_view::npos;
-    });
-  }
+  bool hasUnknown() const { return hasUnknown_; }
 
-  // True when some walk may find |token| on the page.
-  bool MayHold(std::string_view token) const {
-    return SurelyHolds(token) || std::any_of(pieces_.begin(), pieces_.end(),
-                                             [](const Piece& piece) { return piece.unknown(); });
-  }
-
-  // Accounts for a rule that may replace every |token| by a text not known:
-  // every byte that a match may cover becomes unknown.
-  void ForgetMatches(std::string_view token) {
-    std::vector<Piece> result;
-    result.reserve(pieces_.size());
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-      const Piece& piece = pieces_[i];
-      if (piece.unknown()) {
-        AppendUnknown(result);
-        continue;
+  // Every match of |token| that lies wholly inside a known run, in page
+  // order: each is certain to be on the page.
+  std::vector<Range> SureMatches(std::string_view token) const {
+    std::vector<Range> matches;
+    for (size_t at = page_.find(token); at != std::string_view::npos;
+         at = page_.find(token, at + 1)) {
+      auto run = std::upper_bound(runs_.begin(), runs_.end(), at,
+                                  [](size_t a, const Range& r) { return a < r.first; });
+      if (run != runs_.begin() && at + token.size() <= std::prev(run)->second) {
+        matches.push_back({at, at + token.size()});
       }
-      const bool unknownBefore = i > 0;  // a known run's neighbours are unknown
-      const bool unknownAfter = i + 1 < pieces_.size();
-      AppendSplit(piece, Matches(Text(piece), unknownBefore, unknownAfter, token), result);
     }
-    pieces_.swap(result);
+    return matches;
+  }
+
+  // Accounts for a rule that may replace every |token| by a text not known,
+  // given the token's |sureMatches|: every byte that a match may cover
+  // becomes unknown.
+  void ForgetMatches(std::string_view token, const std::vector<Range>& sureMatches) {
+    const TokenBytes bytes(token);
+    std::vector<Range> kept;
+    kept.reserve(runs_.size());
+    bool gap = unknownFirst_;  // unknown text stands before the next kept run
+    auto sure = sureMatches.begin();
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      const Range run = runs_[r];
+      const bool unknownBefore = r > 0 || unknownFirst_;
+      const bool unknownAfter = r + 1 < runs_.size() || unknownLast_;
+      std::vector<Range> covered = EdgeMatches(run, unknownBefore, unknownAfter, token, bytes);
+      for (; sure != sureMatches.end() && sure->first < run.second; ++sure)
+        covered.push_back(*sure);
+      std::sort(covered.begin(), covered.end());
+
+      if (r > 0) gap = true;
+      size_t from = run.first;  // the first byte not yet kept or covered
+      for (const Range& range : covered) {
+        if (range.second <= from) continue;
+        if (range.first > from) Keep({from, range.first}, gap, kept);
+        gap = true;
+        hasUnknown_ = true;
+        from = range.second;
+      }
+      if (from < run.second) Keep({from, run.second}, gap, kept);
+    }
+    unknownLast_ = unknownLast_ || gap;
+    if (kept.empty()) unknownFirst_ = unknownLast_ = !page_.empty();
+    runs_.swap(kept);
   }
 
  private:
-  static constexpr size_t kLongToken = 512;
-
-  using Range = std::pair<size_t, size_t>;  // [first, second) in a piece
-
-  struct Piece {
-    static constexpr size_t kUnknown = std::string_view::npos;
-    size_t begin;  // kUnknown for unknown text
-    size_t end;
-    bool unknown() const { return begin == kUnknown; }
-  };
-
-  std::string_view Text(const Piece& piece) const {
-    return page_.substr(piece.begin, piece.end - piece.begin);
+  void Keep(Range run, bool& gap, std::vector<Range>& kept) {
+    if (kept.empty()) unknownFirst_ = gap;
+    kept.push_back(run);
+    gap = false;
   }
 
-  static void AppendUnknown(std::vector<Piece>& pieces) {
-    if (pieces.empty() || !pieces.back().unknown()) {
-      pieces.push_back({Piece::kUnknown, Piece::kUnknown});
-    }
-  }
-
-  // The byte ranges of |text| that a match of |token| may cover, in order
-  // of their starts: matches inside |text|, and matches that reach over an
-  // edge into the unknown text beside it.
-  static std::vector<Range> Matches(std::string_view text, bool unknownBefore, bool unknownAfter,
-                                    std::string_view token) {
+  // The bytes of |run| that a match of |token| may cover when it comes in
+  // from the unknown text before the run, or goes on into the unknown text
+  // behind it.
+  std::vector<Range> EdgeMatches(Range run, bool unknownBefore, bool unknownAfter,
+                                 std::string_view token, const TokenBytes& bytes) const {
+    const std::string_view text = page_.substr(run.first, run.second - run.first);
     const size_t n = text.size();
-    // Long tokens would make the edge checks cost too much; giving up on the
-    // bytes beside unknown text is always safe.
-    if (token.size() > kLongToken && (unknownBefore || unknownAfter)) return {{0, n}};
+    // A match that does both passes both tests.
+    const bool fromBefore =
+        unknownBefore && bytes.afterFirst.test(static_cast<unsigned char>(text.front()));
+    const bool intoAfter =
+        unknownAfter && bytes.beforeLast.test(static_cast<unsigned char>(text.back()));
+    if (!fromBefore && !intoAfter) return {};
+    if (token.size() > kLongToken) return {run};
     size_t headCovered = 0;  // bytes at the front covered by a match from before
     size_t tailCovered = n;  // start of the bytes covered by a match going on behind
     for (size_t outside = 1; outside < token.size(); ++outside) {
       // The token begins |outside| bytes before the run.
-      if (unknownBefore) {
+      if (fromBefore) {
         const std::string_view rest = token.substr(outside);
         const size_t overlap = std::min(rest.size(), n);
-        if ((overlap == rest.size() || unknownAfter) &&
+        if ((overlap == rest.size() || intoAfter) &&
             text.substr(0, overlap) == rest.substr(0, overlap)) {
           headCovered = std::max(headCovered, overlap);
         }
       }
       // The token ends |outside| bytes behind the run.
-      if (unknownAfter) {
+      if (intoAfter) {
         const std::string_view head = token.substr(0, token.size() - outside);
         const size_t overlap = std::min(head.size(), n);
-        if ((overlap == head.size() || unknownBefore) &&
+        if ((overlap == head.size() || fromBefore) &&
             text.substr(n - overlap) == head.substr(head.size() - overlap)) {
           tailCovered = std::min(tailCovered, n - overlap);
         }
       }
     }
-    std::vector<Range> ranges;
-    if (headCovered > 0) ranges.push_back({0, headCovered});
-    for (size_t at = text.find(token); at != std::string_view::npos;
-         at = text.find(token, at + 1)) {
-      ranges.push_back({at, at + token.size()});
-    }
-    if (tailCovered < n) ranges.push_back({tailCovered, n});
-    std::sort(ranges.begin(), ranges.end());
-    return ranges;
-  }
-
-  // Appends |piece| to |pieces| with unknown text in place of |covered|.
-  static void AppendSplit(const Piece& piece, const std::vector<Range>& covered,
-                          std::vector<Piece>& pieces) {
-    size_t from = 0;  // the first byte not yet appended
-    for (const Range& range : covered) {
-      if (range.second <= from) continue;
-      if (range.first > from) pieces.push_back({piece.begin + from, piece.begin + range.first});
-      AppendUnknown(pieces);
-      from = range.second;
-    }
-    if (piece.begin + from < piece.end) pieces.push_back({piece.begin + from, piece.end});
+    std::vector<Range> covered;
+    if (headCovered > 0) covered.push_back({run.first, run.first + headCovered});
+    if (tailCovered < n) covered.push_back({run.first + tailCovered, run.second});
+    return covered;
   }
 
   std::string_view page_;
-  std::vector<Piece> pieces_;
+  std::vector<Range> runs_;
+  bool unknownFirst_ = false;
+  bool unknownLast_ = false;
+  bool hasUnknown_ = false;
 };
 
 }  // namespace
@@ -138,8 +155,10 @@ std::vector<bool> CertainFetches(std::string_view page, const std::vector<UrlRul
   PartlyKnownPage known(page);
   for (size_t i = 0; i < rules.size(); ++i) {
     const std::string_view token = rules[i].token;
-    certain[i] = known.SurelyHolds(token);
-    if (known.MayHold(token)) known.ForgetMatches(token);
+    const std::vector<Range> sureMatches = known.SureMatches(token);
+    certain[i] = !sureMatches.empty();
+    // A rule whose token can't be on the page changes nothing.
+    if (certain[i] || known.hasUnknown()) known.ForgetMatches(token, sureMatches);
   }
   return certain;
 }

@@ -33,4 +33,9 @@ struct ReaderSettings {
   const std::atomic<bool>* abandoned = nullptr;
 };
 
+// Takes the fetch limits from the environment where the user set them:
+// FUNNEX_FETCHES_IN_FLIGHT and FUNNEX_FETCHES_PER_HOST, each a whole number
+// from 1 to 9999. Other values are ignored.
+void ReadFetchLimits(ReaderSettings& settings);
+
 }  // namespace funnex

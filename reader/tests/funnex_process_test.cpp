@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
-#include <tuple>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,18 +77,26 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
   for (const auto& entry : std::filesystem::directory_iterator(FUNNEX_SAMPLE_DATA)) {
     std::filesystem::copy(entry.path(), dir_.path() / entry.path().filename());
   }
+  // The user left Penny Arcade out.
+  std::string page = ReadBytes("comic_in.htm");
+  const size_t pennyArcade = page.find("<h3><a href=\"https://www.penny-arcade.com/");
+  ASSERT_NE(pennyArcade, std::string::npos);
+  page.erase(pennyArcade, page.find("\r\n", pennyArcade) + 2 - pennyArcade);
+  WriteBytes("comic_in.htm", page);
   // Every web rule of the sample goes to a proxy that answers nothing useful.
   testing::LoopbackServer proxy;
   testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  std::string page = ReadBytes("comic_out.htm");
-  EXPECT_NE(page.find("Calvin and Hobbes for Tuesday, December 15, 2026"), std::string::npos);
-  EXPECT_NE(page.find("assets.amuniversal.com/NotFound"), std::string::npos);
-  EXPECT_NE(result.out.find("Skipping unused token PEANUTSID\n"), std::string::npos);
-  EXPECT_NE(result.out.find("About to read web page for CALVINID\n"
+  page = ReadBytes("comic_out.htm");
+  EXPECT_NE(page.find("xkcd for Tuesday, December 15\""), std::string::npos);
+  EXPECT_NE(page.find("https://imgs.xkcd.com/comics/NotFound.png"), std::string::npos);
+  EXPECT_NE(page.find("https://www.kevinandkell.com/2026/strips/kk20261215.jpg"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("Skipping unused token PENNYARCADEID\n"), std::string::npos);
+  EXPECT_NE(result.out.find("About to read web page for XKCDID\n"
                             "Error parsing for the comic id from the web page.\n"
-                            "Finished with CALVINID\n"),
+                            "Finished with XKCDID\n"),
             std::string::npos);
 }
 
@@ -122,16 +133,74 @@ TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
   EXPECT_EQ(ReadBytes("comic_out.htm"),
             "<html><body>\r\n<img src=\"one20261215.gif\">\r\n<img src=\"two-7.gif\">\r\n"
             "<img src=\"NotFound.gif\">\r\n</body></html>\r\n");
-  // The pages are fetched side by side, so they may be asked for in any order.
-  auto byAddress = [](const auto& a, const auto& b) {
-    return std::tie(a.host, a.path) < std::tie(b.host, b.path);
+  // The pages are fetched side by side: only the set of requests is fixed.
+  const auto byAddress = [](const testing::LoopbackServer::Request& a,
+                            const testing::LoopbackServer::Request& b) {
+    return a.host + a.path < b.host + b.path;
   };
-  std::vector<testing::LoopbackServer::Request> requests = proxy.requests();
   std::vector<testing::LoopbackServer::Request> expected = {
-      {"one.example", "/strip"}, {"two.example", "/daily?d=1"}, {"dead.example", "/strip"}};
+      {"dead.example", "/strip"}, {"one.example", "/strip"}, {"two.example", "/daily?d=1"}};
+  std::vector<testing::LoopbackServer::Request> requests = proxy.requests();
   std::sort(requests.begin(), requests.end(), byAddress);
-  std::sort(expected.begin(), expected.end(), byAddress);
   EXPECT_EQ(requests, expected);
+}
+
+// Holds every answer back until |wanted| requests are under way at once, or
+// until a while has passed, and records how many were under way at most, in
+// all and for each host.
+class OverlapRecorder {
+ public:
+  explicit OverlapRecorder(size_t wanted) : wanted_(wanted) {}
+
+  void Hold(const testing::LoopbackServer::Request& request) {
+    std::unique_lock lock(mutex_);
+    peak_ = std::max(peak_, ++running_);
+    peakByHost_[request.host] = std::max(peakByHost_[request.host], ++runningByHost_[request.host]);
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(3), [&] { return peak_ >= wanted_; });
+    --running_;
+    --runningByHost_[request.host];
+  }
+  size_t peak() const { return peak_; }
+  size_t peakFor(const std::string& host) const { return peakByHost_.at(host); }
+
+ private:
+  const size_t wanted_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t running_ = 0;
+  size_t peak_ = 0;
+  std::map<std::string, size_t> runningByHost_;
+  std::map<std::string, size_t> peakByHost_;
+};
+
+TEST_F(FunnexProcessTest, StripPagesAreFetchedSideBySideWithinTheLimits) {
+  std::string page = "<html><body>\r\n";
+  std::string ini = "URL|\r\n";
+  std::string expected = page;
+  const std::vector<std::string> hosts = {"a.example",   "b.example",    "c.example",
+                                          "d.example",   "same.example", "same.example",
+                                          "same.example"};
+  testing::LoopbackServer proxy;
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    const std::string n = std::to_string(i);
+    page += "<img src=\"S" + n + "ID.gif\">\r\n";
+    expected += "<img src=\"strip" + n + ".gif\">\r\n";
+    ini += "S" + n + "ID|" + hosts[i] + "|/strip" + n + "|/art/\r\n";
+    proxy.SetFor(hosts[i], "/strip" + n, {200, "<img src=\"/art/strip" + n + ".gif\">"});
+  }
+  WriteBytes("comic_in.htm", page);
+  WriteBytes("comics.ini", ini);
+  // Four hosts with one page each and one host with three: six at once.
+  OverlapRecorder recorder(6);
+  proxy.OnRequest([&](const testing::LoopbackServer::Request& r) { recorder.Hold(r); });
+  testing::ProcessResult result = Run(ProxyEnvironment(proxy));
+
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(ReadBytes("comic_out.htm"), expected);
+  EXPECT_EQ(recorder.peak(), 6u);
+  EXPECT_EQ(recorder.peakFor("same.example"), 2u);
+  EXPECT_EQ(proxy.requests().size(), hosts.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ class LoopbackServer {
   };
 
   LoopbackServer() {
+    // Enough threads for every fetch a run may have in flight.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     server_.Get(".*",
                 [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -61,6 +64,13 @@ class LoopbackServer {
   }
   int port() const { return port_; }
 
+  // Runs |hook| for every request before it is answered, on the server's
+  // thread for that request; it may block to hold the answer back.
+  void OnRequest(std::function<void(const Request&)> hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+  }
+
  private:
   static std::string PathOf(const std::string& target) {
     if (target.rfind("http://", 0) != 0) return target;
@@ -71,10 +81,17 @@ class LoopbackServer {
   void Answer(const httplib::Request& req, httplib::Response& res) {
     const std::string path = PathOf(req.target);  // query included
     Reply reply{404, "<html><title>Not Found</title></html>"};
+    const Request request{req.get_header_value("Host"), path};
+    std::function<void(const Request&)> hook;
     {
       std::lock_guard lock(mutex_);
-      const std::string host = req.get_header_value("Host");
-      requests_.push_back({host, path});
+      requests_.push_back(request);
+      hook = hook_;
+    }
+    if (hook) hook(request);
+    {
+      std::lock_guard lock(mutex_);
+      const std::string& host = request.host;
       auto found = replies_.find(host + path);
       if (found == replies_.end()) found = replies_.find(path);
       if (found != replies_.end()) reply = found->second;
@@ -91,12 +108,15 @@ class LoopbackServer {
                              });
   }
 
+  static constexpr size_t kThreads = 32;
+
   httplib::Server server_;
   int port_ = 0;
   std::thread serving_;
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::vector<Request> requests_;
+  std::function<void(const Request&)> hook_;
 };
 
 }  // namespace funnex::testing

@@ -1,0 +1,208 @@
+// Wall time of whole Funnex runs whose strip pages each take a while to
+// answer, fetched side by side and one after the other, and the peak memory
+// of a large run. Funnex runs as a process, without a display, through a
+// loopback server that serves as the proxy for every strip's host.
+//
+//   run_bench [delay-ms]    (200 by default)
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Answers every strip page after |delay| with an identifier for it, one
+// thread a connection, and closes the connection. Its queue of waiting
+// connections is long, as a real site's is: a short one drops connections
+// and costs each a second's retry.
+class SlowProxy {
+ public:
+  explicit SlowProxy(std::chrono::milliseconds delay) : delay_(delay) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 1024) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      std::perror("run_bench: loopback server");
+      std::exit(1);
+    }
+    port_ = ntohs(address.sin_port);
+    accepting_ = std::thread([this] { Accept(); });
+  }
+  ~SlowProxy() {
+    shutdown(listener_, SHUT_RDWR);
+    accepting_.join();
+    close(listener_);
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return open_ == 0; });
+  }
+  int port() const { return port_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      const int connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      {
+        std::lock_guard lock(mutex_);
+        ++open_;
+      }
+      std::thread([this, connection] { Answer(connection); }).detach();
+    }
+  }
+
+  void Answer(int connection) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = read(connection, buffer, sizeof buffer);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    // "GET http://s7.example:80/strip HTTP/1.1": the strip's number.
+    const size_t host = request.find("://s");
+    const std::string number = host == std::string::npos
+                                   ? ""
+                                   : request.substr(host + 4, request.find('.', host) - host - 4);
+    std::string body = "<html><img src=\"/art/s" + number + ".gif\">";
+    std::string status = "200 OK";
+    if (request.find("/strip ") == std::string::npos) {
+      status = "404 Not Found";  // the update server, on Mondays
+      body.clear();
+    } else {
+      std::this_thread::sleep_for(delay_);
+    }
+    const std::string reply = "HTTP/1.1 " + status +
+                              "\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+    }
+    close(connection);
+    std::lock_guard lock(mutex_);
+    --open_;
+    idle_.notify_all();
+  }
+
+  const std::chrono::milliseconds delay_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread accepting_;
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int open_ = 0;
+};
+
+// A comics directory with |strips| strips, each on a host of its own.
+void WriteStrips(const fs::path& dir, int strips) {
+  std::ofstream page(dir / "comic_in.htm", std::ios::binary);
+  std::ofstream rules(dir / "comics.ini", std::ios::binary);
+  page << "<html><body>\r\n";
+  rules << "URL|\r\n";
+  for (int i = 0; i < strips; ++i) {
+    const std::string n = std::to_string(i);
+    page << "<p>Strip " << n << "<img src=\"S" << n << "ID.gif\"></p>\r\n";
+    rules << "S" << n << "ID|s" << n << ".example|/strip|/art/\r\n";
+  }
+  page << "</body></html>\r\n";
+}
+
+struct RunFigures {
+  double seconds = 0;
+  long peakKiB = 0;
+  bool ok = false;
+};
+
+// Runs Funnex in |dir| with at most |inFlight| fetches at once.
+RunFigures RunFunnex(const fs::path& dir, int port, int inFlight) {
+  std::vector<std::string> variables = {
+      "http_proxy=http://127.0.0.1:" + std::to_string(port),
+      "no_proxy=", "FUNNEX_FETCHES_IN_FLIGHT=" + std::to_string(inFlight), "TZ=UTC",
+      "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::string binary = FUNNEX_BINARY;
+  std::vector<char*> argv = {binary.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  RunFigures figures;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env.data());
+  fs::current_path(previous);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return figures;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  figures.peakKiB = usage.ru_maxrss;
+  figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return figures;
+}
+
+RunFigures Case(int strips, std::chrono::milliseconds delay, int inFlight) {
+  SlowProxy proxy(delay);
+  const fs::path dir = fs::temp_directory_path() / ("funnex-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  WriteStrips(dir, strips);
+  RunFigures figures = RunFunnex(dir, proxy.port(), inFlight);
+  fs::remove_all(dir);
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::chrono::milliseconds delay(argc > 1 ? std::atoi(argv[1]) : 200);
+  std::printf("%-28s %12s %12s %8s\n", "case", "1 in flight", "default", "ratio");
+  for (int strips : {20, 100}) {
+    const RunFigures sequential = Case(strips, delay, 1);
+    const RunFigures side = Case(strips, delay, 16);
+    char name[64];
+    std::snprintf(name, sizeof name, "%d strips, %lld ms each", strips,
+                  static_cast<long long>(delay.count()));
+    std::printf("%-28s %11.2fs %11.2fs %7.1fx%s\n", name, sequential.seconds, side.seconds,
+                sequential.seconds / side.seconds,
+                sequential.ok && side.ok ? "" : "  (run failed)");
+  }
+  const RunFigures sequential = Case(1000, std::chrono::milliseconds(0), 1);
+  const RunFigures side = Case(1000, std::chrono::milliseconds(0), 16);
+  std::printf("%-28s %10.1fMB %10.1fMB   peak RSS%s\n", "1000 strips, no delay",
+              sequential.peakKiB / 1024.0, side.peakKiB / 1024.0,
+              sequential.ok && side.ok ? "" : "  (run failed)");
+  std::printf("%-28s %11.2fs %11.2fs\n", "", sequential.seconds, side.seconds);
+  return 0;
+}

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""`cmake --install` into a temporary prefix, then a start from the menu.
+
+Usage: install_test.py BUILD_DIR
+
+Checks that the installation holds the programs, the launcher, the shipped
+data, the user's guide, the menu entries and their icons, that
+desktop-file-validate accepts both entries, and that the menu entry's command
+makes a comics directory in which the installed Funnex writes the day's page
+and hands it to the browser (a stand-in xdg-open, on a virtual display).
+"""
+
+import os
+import shlex
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BUILD_DIR = sys.argv[1]
+EXPECTED = [
+    "bin/funnex", "bin/pikora", "bin/comics-launch",
+    "share/comics/data/Pikora.ini", "share/comics/data/ReadMe.txt",
+    "share/comics/data/comic_in.htm", "share/comics/data/comics.ini",
+    "share/comics/data/version.txt",
+    "share/doc/comics/ReadMe.txt", "share/doc/comics/copyright",
+    "share/applications/funnex.desktop", "share/applications/pikora.desktop",
+] + ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, program)
+     for n in (16, 32, 48) for program in ("funnex", "pikora")]
+PROGRAMS = ["bin/funnex", "bin/pikora", "bin/comics-launch"]
+
+
+def closed_loopback_port():
+    """A loopback port that nothing listens on, so a fetch fails at once."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def desktop_entry(path):
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="comics-prefix-")
+        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix],
+                       check=True, stdout=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix)
+
+    def path(self, relative):
+        return os.path.join(self.prefix, relative)
+
+    def test_expected_files_are_installed(self):
+        for relative in EXPECTED:
+            with self.subTest(file=relative):
+                self.assertTrue(os.path.isfile(self.path(relative)))
+        for relative in PROGRAMS:
+            with self.subTest(program=relative):
+                self.assertTrue(os.access(self.path(relative), os.X_OK))
+
+    def test_menu_entries_are_valid_and_start_the_launcher(self):
+        for program in ("funnex", "pikora"):
+            with self.subTest(program=program):
+                entry = self.path("share/applications/%s.desktop" % program)
+                result = subprocess.run(["desktop-file-validate", entry],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertEqual(result.stdout + result.stderr, "")
+                fields = desktop_entry(entry)
+                self.assertEqual(fields["Exec"], "comics-launch " + program)
+                self.assertEqual(fields["Icon"], program)
+
+    def start_from_menu(self, program):
+        """Runs the menu entry's command as a desktop would: on a display, in
+        $HOME, with the installation's bin on PATH. Returns (result, home,
+        log of the stand-in browser)."""
+        home = os.path.realpath(tempfile.mkdtemp(prefix="comics-home-"))
+        self.addCleanup(shutil.rmtree, home)
+        stand_ins = os.path.join(home, "stand-ins")
+        os.makedirs(stand_ins)
+        opened = os.path.join(home, "opened.log")
+        with open(os.path.join(stand_ins, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\necho "$@" >> "%s"\n' % opened)
+        os.chmod(os.path.join(stand_ins, "xdg-open"), 0o755)
+        env = {"PATH": os.pathsep.join([stand_ins, self.path("bin"), os.environ["PATH"]]),
+               "HOME": home, "TZ": "UTC",
+               "http_proxy": "http://127.0.0.1:%d" % closed_loopback_port(),
+               "no_proxy": ""}
+        command = shlex.split(desktop_entry(
+            self.path("share/applications/%s.desktop" % program))["Exec"])
+        # A Tuesday, so no update check asks the network. The faked clock
+        # runs on from there, as the dialog's event loop needs.
+        command = ["xvfb-run", "-a", "faketime", "2026-12-15 12:00:00"] + command
+        result = subprocess.run(command, cwd=home, env=env, capture_output=True,
+                                text=True, timeout=120)
+        return result, home, opened
+
+    def test_a_menu_start_opens_the_page_in_the_browser(self):
+        result, home, opened = self.start_from_menu("funnex")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The page comes from the shipped template, whatever strips it holds.
+        page = os.path.join(home, ".local/share/comics/comic_out.htm")
+        with open(page, newline="") as f:
+            first_line = f.readline()
+        with open(self.path("share/comics/data/comic_in.htm"), newline="") as f:
+            self.assertEqual(first_line, f.readline())
+        # xdg-open runs detached and may finish after Funnex.
+        for _ in range(50):
+            if os.path.exists(opened):
+                break
+            time.sleep(0.1)
+        with open(opened) as f:
+            self.assertEqual(f.read(), "file://%s\n" % page)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
