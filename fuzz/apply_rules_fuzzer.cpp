@@ -64,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto shared = std::make_shared<funnex::FakeHttpClient::Shared>();
   std::vector<std::string> tokens;
   for (int urlRules = input.ConsumeIntegralInRange(0, 4); urlRules > 0; --urlRules) {
-    tokens.push_back("\x01" + Without(input.ConsumeRandomLengthString(8), "\x01\x02") + "\x02");
+    // Markup stays out of tokens too: a date rule may change a token's inside
+    // so that no rule replaces it any more.
+    tokens.push_back("\x01" + Without(input.ConsumeRandomLengthString(8), "\x01\x02<>\"'") +
+                     "\x02");
     const std::string path = "/" + std::to_string(tokens.size());
     const std::string marker = Field(input, 8);
     // The token itself may break the line format; its rule is then cut short.
