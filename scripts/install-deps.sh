@@ -12,6 +12,9 @@ packages=(
   # virtual display for a menu start, and headless Chromium for the page test.
   desktop-file-utils dpkg-dev file xvfb xauth
   python3 python3-selenium chromium chromium-driver
+  openssl
+  # the sanitizer builds and the fuzz targets
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

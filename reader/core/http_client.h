@@ -26,12 +26,21 @@ using BodySink = std::function<bool(const char* data, size_t size)>;
 struct HttpClientOptions {
   static constexpr std::chrono::milliseconds kConnectTimeout{20000};
   static constexpr std::chrono::milliseconds kStallTimeout{30000};
+  static constexpr std::chrono::milliseconds kOverallTimeout{60000};
+  static constexpr long long kMaxBodySize = 16LL << 20;
 
   // A connection that is not made in this time fails.
   std::chrono::milliseconds connectTimeout = kConnectTimeout;
   // A fetch during which no byte arrives for this long fails, the wait for
   // the response included. Checked about once a second.
   std::chrono::milliseconds stallTimeout = kStallTimeout;
+  // A fetch that has not ended this long after it began fails like a broken
+  // connection, however steadily bytes arrive: a site that trickles its page
+  // can't hold the run. Checked about once a second.
+  std::chrono::milliseconds overallTimeout = kOverallTimeout;
+  // A body that grows past this many bytes ends the fetch like a broken
+  // connection; the bytes delivered before it stay delivered.
+  long long maxBodySize = kMaxBodySize;
   // Set from another thread when the run is abandoned; a fetch under way
   // then stops within a second. May be null.
   const std::atomic<bool>* cancel = nullptr;

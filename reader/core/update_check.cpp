@@ -20,6 +20,10 @@ constexpr char kVersionPage[] = "/Software/comicversion.htm";
 constexpr char kDownloadDirectory[] = "/Software/files/";
 constexpr char kSignatureSuffix[] = ".sig";
 constexpr char kDownloadFile[] = "temp.file";
+// Far more than the version page and a signature need; a longer body is
+// broken off rather than held in memory.
+constexpr size_t kMaxVersionPage = 64 * 1024;
+constexpr size_t kMaxSignature = 1024;
 
 constexpr char kQuestion[] =
     "The updater program needs to be updated.  Press \"YES\" to update it now or \"NO\" to leave "
@@ -46,7 +50,8 @@ bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
   const std::string path = kDownloadDirectory + settings.updaterName;
   if (!ArrivedWhole(web.FetchToFile(settings.updateHost, path, kDownloadFile))) return false;
   std::string signature;
-  if (!ArrivedWhole(web.FetchToString(settings.updateHost, path + kSignatureSuffix, signature))) {
+  if (!ArrivedWhole(web.FetchToString(settings.updateHost, path + kSignatureSuffix, signature,
+                                      kMaxSignature))) {
     return false;
   }
   std::string updater;
@@ -60,7 +65,7 @@ bool CRunContext::CheckForUpdates(bool& newData, bool& newProgram, bool& newUpda
                                   int& serverData, int& serverProgram, int& serverUpdater) {
   newData = newProgram = newUpdater = false;
   std::string text;
-  web_.FetchToString(settings_.updateHost, kVersionPage, text);
+  web_.FetchToString(settings_.updateHost, kVersionPage, text, kMaxVersionPage);
   if (text.empty()) return false;
   const VersionRecord server = ReadVersionRecord(*this, text);
   serverProgram = server.program;

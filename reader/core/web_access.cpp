@@ -38,8 +38,8 @@ CWebAccess::CWebAccess(std::unique_ptr<HttpClient> client, RunHost& host, int po
     : client_(std::move(client)), host_(host), port_(port) {}
 
 FetchOutcome CWebAccess::FetchToString(const std::string& host, const std::string& path,
-                                       std::string& text) {
-  return Fetch(host, path, "", text, false);
+                                       std::string& text, size_t maxBytes) {
+  return Fetch(host, path, "", text, false, maxBytes);
 }
 
 FetchOutcome CWebAccess::FetchToFile(const std::string& host, const std::string& path,
@@ -49,7 +49,8 @@ FetchOutcome CWebAccess::FetchToFile(const std::string& host, const std::string&
 }
 
 FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
-                               const std::string& fileName, std::string& text, bool toFile) {
+                               const std::string& fileName, std::string& text, bool toFile,
+                               size_t maxBytes) {
   std::FILE* file = nullptr;
   if (toFile) {
     file = std::fopen(fileName.c_str(), "w+b");
@@ -62,8 +63,10 @@ FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
   // An address that is not safe fails like a host that can't be reached.
   if (client_ == nullptr || !IsSafeAddress(host, path)) return {};
 
+  const size_t start = text.size();
   BodySink sink = [&](const char* data, size_t size) {
     if (file != nullptr) return std::fwrite(data, 1, size, file) == size;
+    if (size > maxBytes - (text.size() - start)) return false;
     text.append(data, size);
     return true;
   };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,8 +23,11 @@ class CWebAccess {
   CWebAccess& operator=(const CWebAccess&) = delete;
 
   // Appends the response body to |text|; what |text| held stays in front.
-  // Safe to call from several threads at once.
-  FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text);
+  // A body longer than |maxBytes| ends the fetch like a broken connection,
+  // with only the pieces that fitted appended. Safe to call from several
+  // threads at once.
+  FetchOutcome FetchToString(const std::string& host, const std::string& path, std::string& text,
+                             size_t maxBytes = SIZE_MAX);
 
   // Creates or truncates |fileName| and writes the response body into it.
   FetchOutcome FetchToFile(const std::string& host, const std::string& path,
@@ -37,7 +42,7 @@ class CWebAccess {
   // Fetches to a string may run on several threads at once; a fetch to a
   // file, which may show a box, runs on the worker thread only.
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
-                     std::string& text, bool toFile);
+                     std::string& text, bool toFile, size_t maxBytes = SIZE_MAX);
 
   // True when |host| is a bare host name and |path| begins with "/" and
   // holds no blank or control character. Anything else is never requested.

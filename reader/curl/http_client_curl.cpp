@@ -65,6 +65,8 @@ struct Transfer {
   const BodySink* sink;
   const std::atomic<bool>* cancel;
   std::chrono::milliseconds stallTimeout;
+  Clock::time_point deadline;
+  long long maxBodySize;
   long long delivered = 0;
   // The count of bytes received when progress was last seen, and when.
   curl_off_t lastCount = 0;
@@ -76,6 +78,7 @@ struct Transfer {
 size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
   auto* transfer = static_cast<Transfer*>(userdata);
   const size_t n = size * count;
+  if (static_cast<long long>(n) > transfer->maxBodySize - transfer->delivered) return 0;
   try {
     if (!(*transfer->sink)(data, n)) return 0;
   } catch (...) {
@@ -87,11 +90,13 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
 
 // Curl calls this often while bytes arrive and about once a second while
 // nothing moves, connecting included. Non-zero aborts the transfer: when the
-// run is abandoned, or when no byte has arrived for the stall timeout.
+// run is abandoned, when the fetch has run past its overall time, or when no
+// byte has arrived for the stall timeout.
 int CheckProgress(void* userdata, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(userdata);
   if (transfer->cancel != nullptr && transfer->cancel->load()) return 1;
   const Transfer::Clock::time_point now = Transfer::Clock::now();
+  if (now >= transfer->deadline) return 1;
   if (received != transfer->lastCount) {
     transfer->lastCount = received;
     transfer->lastChange = now;
@@ -155,7 +160,8 @@ FetchOutcome CurlHttpClient::Get(const std::string& host, int port, const std::s
 
   // The port is always spelled out, so nothing in |host| can stand for one.
   const std::string url = "http://" + host + ":" + std::to_string(port) + path;
-  Transfer transfer{&sink, options_.cancel, options_.stallTimeout};
+  Transfer transfer{&sink, options_.cancel, options_.stallTimeout,
+                    Transfer::Clock::now() + options_.overallTimeout, options_.maxBodySize};
   if (!Configure(handle.get(), url, headers, transfer)) return outcome;
 
   const CURLcode result = curl_easy_perform(handle.get());

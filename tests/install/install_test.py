@@ -95,6 +95,9 @@ class InstallTest(unittest.TestCase):
                "HOME": home, "TZ": "UTC",
                "http_proxy": "http://127.0.0.1:%d" % closed_loopback_port(),
                "no_proxy": ""}
+        # The sanitizer builds' settings (see the asan and tsan presets) hold
+        # for the installed programs too.
+        env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
         command = shlex.split(desktop_entry(
             self.path("share/applications/%s.desktop" % program))["Exec"])
         # A Tuesday, so no update check asks the network. The faked clock
