@@ -12,6 +12,7 @@ The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
                                             and one off the web (file:)
   /echo      the request's headers, one "Name: value" a line
   /stall     sends "partial", then nothing until released or 20 s have passed
+  /trickle   sends a byte every 100 ms for 20 s
   /release   releases every stalled reply
   /log       the paths asked for so far (not /log itself), one a line
   a request through the server as a proxy (absolute form) gets a strip page
@@ -26,6 +27,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 
 
 def pattern(size):
@@ -86,6 +88,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect("file:///etc/hostname")
         elif path == "/echo":
             self.send_body(200, "".join("%s: %s\n" % h for h in self.headers.items()).encode())
+        elif path == "/trickle":
+            # A byte every 100 ms for 20 s: never a stall, but long.
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            try:
+                for _ in range(200):
+                    time.sleep(0.1)
+                    self.send_chunk(b"x")
+                self.wfile.write(b"0\r\n\r\n")
+            except OSError:  # the client gave up
+                pass
         elif path == "/chunked" or path == "/stall":
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")

@@ -171,6 +171,29 @@ TEST_F(WebAccessServerTest, StalledTransferEndsAfterTheStallTimeout) {
   EXPECT_FALSE(outcome.complete());
 }
 
+// Bytes keep coming, so the stall timeout never trips; the overall bound
+// ends the fetch long before the server would.
+TEST_F(WebAccessServerTest, OverallBoundEndsASteadyTrickle) {
+  HttpClientOptions options;
+  options.overallTimeout = 1s;
+  CWebAccess web = Web(options);
+  std::string text;
+  FetchOutcome outcome = web.FetchToString(kHost, "/trickle", text);
+  EXPECT_FALSE(outcome.complete());
+  EXPECT_LT(text.size(), 200u);  // the server's whole answer is 200 bytes
+}
+
+TEST_F(WebAccessServerTest, BodyPastTheCapEndsTheFetch) {
+  HttpClientOptions options;
+  options.maxBodySize = 5000;
+  CWebAccess web = Web(options);
+  std::string text;
+  FetchOutcome outcome = web.FetchToString(kHost, "/chunked", text);
+  EXPECT_FALSE(outcome.complete());
+  EXPECT_LE(text.size(), 5000u);
+  EXPECT_EQ(text, PatternBody(12000).substr(0, text.size()));
+}
+
 // The stall timeout is left long: only the cancel flag can end this fetch
 // soon. Windows ends a blocked WinInet call when another thread closes its
 // handle; Wine does not, so its run leaves this test out (see windows.cmake).

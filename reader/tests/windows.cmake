@@ -31,7 +31,9 @@ set_tests_properties(funnex_core_tests PROPERTIES ENVIRONMENT "TZ=UTC")
 
 
 # The WinInet client against loopback_server.py, which runs the test program
-# (under Wine) with the server up.
+# (under Wine) with the server up. The interpreter is named by its path, not
+# as a target, so the test command is not itself run under Wine, which would
+# lose the test program's exit status.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_executable(funnex_http_tests web_access_server_test.cpp)
 target_link_libraries(funnex_http_tests PRIVATE funnex_test_support funnex_http
@@ -39,6 +41,6 @@ target_link_libraries(funnex_http_tests PRIVATE funnex_test_support funnex_http
 # Wine does not end a blocked WinInet call when another thread closes its
 # handle, as Windows does, so the prompt cancellation is left out under Wine.
 add_test(NAME funnex_http_tests
-  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/loopback_server.py --
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/loopback_server.py --
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:funnex_http_tests>
     --gtest_filter=-WebAccessServerTest.CancelFlagEndsAStalledTransfer)

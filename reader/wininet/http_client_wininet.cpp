@@ -57,7 +57,8 @@ struct Transfer {
   HINTERNET connection = nullptr;
   HINTERNET request = nullptr;
   bool stopped = false;  // closed by the watch thread; no further call is made
-  Clock::time_point lastProgress = Clock::now();
+  const Clock::time_point started = Clock::now();
+  Clock::time_point lastProgress = started;
 
   // Closes whatever handles are open. Caller holds |mutex|.
   void CloseLocked() {
@@ -212,7 +213,10 @@ void WinInetHttpClient::Watch() {
     for (Transfer* transfer : transfers_) {
       std::lock_guard transferLock(transfer->mutex);
       if (transfer->stopped) continue;
-      if (cancelled || now - transfer->lastProgress >= options_.stallTimeout) {
+      // A fetch that has run past the overall bound ends like a broken
+      // connection, however steadily its bytes still come.
+      if (cancelled || now - transfer->lastProgress >= options_.stallTimeout ||
+          now - transfer->started >= options_.overallTimeout) {
         transfer->stopped = true;
         transfer->CloseLocked();
       }
@@ -274,6 +278,8 @@ void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodyS
       if (transfer.stopped) return;
       transfer.lastProgress = Clock::now();
     }
+    // Bytes past the cap end the fetch like a broken connection.
+    if (static_cast<long long>(received) > options_.maxBodySize - outcome.bodySize) return;
     bool keepGoing = false;
     try {
       keepGoing = sink(buffer, received);
