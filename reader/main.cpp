@@ -6,8 +6,7 @@
 #include "reader/qt/reader_app.h"
 
 int main(int argc, char** argv) {
-  funnex::ReaderSettings settings;
-  funnex::ReadFetchLimits(settings);
+  const funnex::ReaderSettings settings = funnex::ProgramSettings();
   if (!comics::HasDisplay()) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);
 }

@@ -23,9 +23,11 @@ void ReadCount(const char* name, size_t* count) {
 
 }  // namespace
 
-void ReadFetchLimits(ReaderSettings& settings) {
+ReaderSettings ProgramSettings() {
+  ReaderSettings settings;
   ReadCount("FUNNEX_FETCHES_IN_FLIGHT", &settings.maxFetchesInFlight);
   ReadCount("FUNNEX_FETCHES_PER_HOST", &settings.maxFetchesPerHost);
+  return settings;
 }
 
 }  // namespace funnex

@@ -33,9 +33,10 @@ struct ReaderSettings {
   const std::atomic<bool>* abandoned = nullptr;
 };
 
-// Takes the fetch limits from the environment where the user set them:
+// The installed program's settings: the defaults, with the fetch limits
+// taken from the environment where the user set them:
 // FUNNEX_FETCHES_IN_FLIGHT and FUNNEX_FETCHES_PER_HOST, each a whole number
 // from 1 to 9999. Other values are ignored.
-void ReadFetchLimits(ReaderSettings& settings);
+ReaderSettings ProgramSettings();
 
 }  // namespace funnex

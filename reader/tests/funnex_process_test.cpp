@@ -178,29 +178,46 @@ TEST_F(FunnexProcessTest, StripPagesAreFetchedSideBySideWithinTheLimits) {
   std::string page = "<html><body>\r\n";
   std::string ini = "URL|\r\n";
   std::string expected = page;
+  // Four hosts with one page each and one host with three.
   const std::vector<std::string> hosts = {"a.example",   "b.example",    "c.example",
                                           "d.example",   "same.example", "same.example",
                                           "same.example"};
-  testing::LoopbackServer proxy;
   for (size_t i = 0; i < hosts.size(); ++i) {
     const std::string n = std::to_string(i);
     page += "<img src=\"S" + n + "ID.gif\">\r\n";
     expected += "<img src=\"strip" + n + ".gif\">\r\n";
     ini += "S" + n + "ID|" + hosts[i] + "|/strip" + n + "|/art/\r\n";
-    proxy.SetFor(hosts[i], "/strip" + n, {200, "<img src=\"/art/strip" + n + ".gif\">"});
   }
   WriteBytes("comic_in.htm", page);
   WriteBytes("comics.ini", ini);
-  // Four hosts with one page each and one host with three: six at once.
-  OverlapRecorder recorder(6);
-  proxy.OnRequest([&](const testing::LoopbackServer::Request& r) { recorder.Hold(r); });
-  testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(ReadBytes("comic_out.htm"), expected);
-  EXPECT_EQ(recorder.peak(), 6u);
-  EXPECT_EQ(recorder.peakFor("same.example"), 2u);
-  EXPECT_EQ(proxy.requests().size(), hosts.size());
+  const struct {
+    const char* limits;  // set in the environment
+    size_t peak;         // fetches under way at once, at most
+    size_t peakForSame;  // of them for same.example
+  } cases[] = {
+      {"", 6, 2},
+      {"FUNNEX_FETCHES_IN_FLIGHT=1", 1, 1},
+      {"FUNNEX_FETCHES_PER_HOST=1", 5, 1},
+      {"FUNNEX_FETCHES_IN_FLIGHT=0 FUNNEX_FETCHES_PER_HOST=x", 6, 2},  // ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits);
+    testing::LoopbackServer proxy;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+      const std::string n = std::to_string(i);
+      proxy.SetFor(hosts[i], "/strip" + n, {200, "<img src=\"/art/strip" + n + ".gif\">"});
+    }
+    OverlapRecorder recorder(c.peak);
+    proxy.OnRequest([&](const testing::LoopbackServer::Request& r) { recorder.Hold(r); });
+    testing::ProcessResult result = Run(ProxyEnvironment(proxy) + " " + c.limits);
+
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(ReadBytes("comic_out.htm"), expected);
+    EXPECT_EQ(recorder.peak(), c.peak);
+    EXPECT_EQ(recorder.peakFor("same.example"), c.peakForSame);
+    EXPECT_EQ(proxy.requests().size(), hosts.size());
+  }
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 // identifier or NotFound in it. The rows that need the time bounds run on
 // the curl client directly, with the bounds shortened.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +20,7 @@
 #include "reader/core/web_access.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
+#include "tests/test_platform.h"
 
 namespace funnex {
 namespace {
@@ -49,26 +47,6 @@ std::string Redirect(const std::string& location) {
 FaultServer::Behaviour Answer(std::string bytes) {
   return [bytes](int fd, const std::atomic<bool>&) { FaultServer::Send(fd, bytes); };
 }
-
-// A loopback port that refuses connections while the object lives.
-class RefusingPort {
- public:
-  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 // A TLS endpoint whose certificate is self-signed, made afresh in |dir|. A
 // client that accepted it would be served the strip.
@@ -177,7 +155,7 @@ TEST_F(NetworkFaultTest, EveryFaultEndsInAWrittenPage) {
 }
 
 TEST_F(NetworkFaultTest, RefusedConnectionEndsInNotFound) {
-  RefusingPort refusing;
+  comics::testing::ClosedPort refusing;
   testing::ProcessResult result = Run(refusing.port());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(ReadBytes("comic_out.htm"), kNotFound);

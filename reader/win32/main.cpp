@@ -6,6 +6,6 @@
 #include "reader/win32/reader_app.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const funnex::ReaderSettings settings;
+  const funnex::ReaderSettings settings = funnex::ProgramSettings();
   return funnex::CReaderApp::Run(settings);
 }
