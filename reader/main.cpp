@@ -1,11 +1,38 @@
 // Funnex: turns the template page into the day's comics page.
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "common/has_display.h"
 #include "reader/console/console_run_host.h"
+#include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
 #include "reader/qt/reader_app.h"
 
 int main(int argc, char** argv) {
+  funnex::FunnexOptions options;
+  std::string error;
+  if (!funnex::ParseFunnexOptions(std::vector<std::string>(argv + 1, argv + argc), &options,
+                                  &error)) {
+    std::fprintf(stderr, "funnex: %s\n%s\n", error.c_str(), funnex::kFunnexUsageHint);
+    return 2;
+  }
+  switch (options.command) {
+    case funnex::FunnexCommand::kHelp:
+      std::fputs(funnex::FunnexUsage().c_str(), stdout);
+      return 0;
+    case funnex::FunnexCommand::kCheck:
+    case funnex::FunnexCommand::kSuggest:
+      std::fprintf(stderr, "funnex: this command is not available in this build\n");
+      return 2;
+    case funnex::FunnexCommand::kRun:
+      break;
+  }
+  if (!options.archiveDir.empty() || options.date) {
+    std::fprintf(stderr, "funnex: --archive and --date are not available in this build\n");
+    return 2;
+  }
   const funnex::ReaderSettings settings = funnex::ProgramSettings();
   if (!comics::HasDisplay()) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);

@@ -9,6 +9,22 @@
 
 namespace funnex {
 
+// Why a fetch did not deliver a whole response, for the callers that explain
+// it. The platform's client maps its own error codes onto these, once.
+enum class FetchError {
+  kNone,            // a response arrived and was read to its end
+  kResolve,         // the host name did not resolve
+  kConnect,         // the connection was refused, reset or broken
+  kTls,             // the TLS handshake or the certificate check failed
+  kConnectTimeout,  // no connection within connectTimeout
+  kStallTimeout,    // no byte arrived for stallTimeout
+  kOverallTimeout,  // the fetch ran past overallTimeout
+  kTooLarge,        // the body grew past the size cap, or the sink's limit
+  kRedirect,        // too many redirects, or one to a scheme not followed
+  kCancelled,       // the run was abandoned
+  kOther,           // anything else: the address, the client itself
+};
+
 // What became of one fetch, for the callers that look at it.
 struct FetchOutcome {
   bool sent = false;             // a request went out and a response began
@@ -16,6 +32,16 @@ struct FetchOutcome {
   long status = 0;               // HTTP status of the final response, 0 when none arrived
   long long contentLength = -1;  // as announced by the final response, -1 when not given
   long long bodySize = 0;        // bytes delivered to the destination
+  FetchError error = FetchError::kNone;
+  // The absolute address of the final response, after redirects; empty when
+  // no response arrived.
+  std::string finalUrl;
+  // Headers of the final response, empty when not given. retryAfterSeconds
+  // is Retry-After in its delta-seconds form, -1 when absent or a date.
+  std::string contentType;
+  std::string etag;
+  std::string lastModified;
+  long retryAfterSeconds = -1;
   // The body arrived whole: read to its end, and as long as announced.
   bool complete() const { return finished && (contentLength < 0 || contentLength == bodySize); }
 };
@@ -46,6 +72,18 @@ struct HttpClientOptions {
   const std::atomic<bool>* cancel = nullptr;
 };
 
+// One GET request.
+struct HttpRequest {
+  std::string scheme = "http";  // "http" or "https"; nothing else is fetched
+  std::string host;             // a bare host name or IPv4 address
+  int port = 0;                 // 0: the scheme's own, 80 or 443
+  std::string path;             // from the first "/" on, query included
+  // Sent as If-None-Match and If-Modified-Since when not empty, so that an
+  // unchanged resource is answered with 304 and no body.
+  std::string ifNoneMatch;
+  std::string ifModifiedSince;
+};
+
 // One HTTP GET per call, through the system's proxy settings. The platform's
 // file (curl, WinInet) implements it; constructing it starts the network
 // library and destroying it ends the library again.
@@ -53,13 +91,22 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
 
-  // GETs http://host:port/path and hands the body of the final response to
-  // |sink|, whatever its status. Up to 10 redirects are followed, to http and
-  // https only; TLS certificates are verified.
+  // GETs |request| and hands the body of the final response to |sink|,
+  // whatever its status. Up to 10 redirects are followed, to http and https
+  // only; TLS certificates are verified.
   // Never throws; failures show only in the outcome. Safe to call from
   // several threads at once, each fetch with its own sink.
-  virtual FetchOutcome Get(const std::string& host, int port, const std::string& path,
-                           const BodySink& sink) = 0;
+  virtual FetchOutcome Fetch(const HttpRequest& request, const BodySink& sink) = 0;
+
+  // GETs http://host:port/path, as Fetch does.
+  FetchOutcome Get(const std::string& host, int port, const std::string& path,
+                   const BodySink& sink) {
+    HttpRequest request;
+    request.host = host;
+    request.port = port;
+    request.path = path;
+    return Fetch(request, sink);
+  }
 };
 
 // Starts the platform's network library. On failure returns null and sets

@@ -60,8 +60,25 @@ FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
     }
   }
   FileCloser closer(file);
+  HttpRequest request;
+  request.host = host;
+  request.port = port_;
+  request.path = path;
+  FetchOutcome outcome = Send(request, file, text, maxBytes);
+  // A file that can't be closed cleanly does not hold the whole body.
+  if (file != nullptr && !closer.Close()) outcome.finished = false;
+  return outcome;
+}
+
+FetchOutcome CWebAccess::FetchRequest(const HttpRequest& request, std::string& text,
+                                      size_t maxBytes) {
+  return Send(request, nullptr, text, maxBytes);
+}
+
+FetchOutcome CWebAccess::Send(const HttpRequest& request, std::FILE* file, std::string& text,
+                              size_t maxBytes) {
   // An address that is not safe fails like a host that can't be reached.
-  if (client_ == nullptr || !IsSafeAddress(host, path)) return {};
+  if (client_ == nullptr || !IsSafeAddress(request.host, request.path)) return {};
 
   const size_t start = text.size();
   BodySink sink = [&](const char* data, size_t size) {
@@ -70,10 +87,7 @@ FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
     text.append(data, size);
     return true;
   };
-  FetchOutcome outcome = client_->Get(host, port_, path, sink);
-  // A file that can't be closed cleanly does not hold the whole body.
-  if (file != nullptr && !closer.Close()) outcome.finished = false;
-  return outcome;
+  return client_->Fetch(request, sink);
 }
 
 bool CWebAccess::IsSafeAddress(const std::string& host, const std::string& path) {

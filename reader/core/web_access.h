@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -44,11 +45,21 @@ class CWebAccess {
   FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
                      std::string& text, bool toFile, size_t maxBytes = SIZE_MAX);
 
+  // Fetches |request| as it stands, its scheme and port included, and
+  // appends the body to |text| as FetchToString does. An unsafe address is
+  // never requested. Safe to call from several threads at once.
+  FetchOutcome FetchRequest(const HttpRequest& request, std::string& text,
+                            size_t maxBytes = SIZE_MAX);
+
   // True when |host| is a bare host name and |path| begins with "/" and
   // holds no blank or control character. Anything else is never requested.
   static bool IsSafeAddress(const std::string& host, const std::string& path);
 
  private:
+  // Sends |request|; the body goes to |file| when given, else to |text|.
+  FetchOutcome Send(const HttpRequest& request, std::FILE* file, std::string& text,
+                    size_t maxBytes);
+
   std::unique_ptr<HttpClient> client_;
   RunHost& host_;
   int port_;

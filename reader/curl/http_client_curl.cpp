@@ -113,8 +113,7 @@ class CurlHttpClient final : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  FetchOutcome Get(const std::string& host, int port, const std::string& path,
-                   const BodySink& sink) override;
+  FetchOutcome Fetch(const HttpRequest& request, const BodySink& sink) override;
 
  private:
   bool Configure(CURL* curl, const std::string& url, const HeaderList& headers,
@@ -150,8 +149,7 @@ bool CurlHttpClient::Configure(CURL* curl, const std::string& url, const HeaderL
                      [](CURLcode code) { return code == CURLE_OK; });
 }
 
-FetchOutcome CurlHttpClient::Get(const std::string& host, int port, const std::string& path,
-                                 const BodySink& sink) {
+FetchOutcome CurlHttpClient::Fetch(const HttpRequest& request, const BodySink& sink) {
   FetchOutcome outcome;
   if (options_.cancel != nullptr && options_.cancel->load()) return outcome;
   CurlHandle handle;
@@ -159,7 +157,9 @@ FetchOutcome CurlHttpClient::Get(const std::string& host, int port, const std::s
   if (handle.get() == nullptr || !headers.Append("Pragma: no-cache")) return outcome;
 
   // The port is always spelled out, so nothing in |host| can stand for one.
-  const std::string url = "http://" + host + ":" + std::to_string(port) + path;
+  const int port = request.port != 0 ? request.port : (request.scheme == "https" ? 443 : 80);
+  const std::string url =
+      request.scheme + "://" + request.host + ":" + std::to_string(port) + request.path;
   Transfer transfer{&sink, options_.cancel, options_.stallTimeout,
                     Transfer::Clock::now() + options_.overallTimeout, options_.maxBodySize};
   if (!Configure(handle.get(), url, headers, transfer)) return outcome;

@@ -30,9 +30,8 @@ class FakeHttpClient : public HttpClient {
 
   explicit FakeHttpClient(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-  FetchOutcome Get(const std::string& host, int, const std::string& path,
-                   const BodySink& sink) override {
-    const std::string address = host + path;
+  FetchOutcome Fetch(const HttpRequest& request, const BodySink& sink) override {
+    const std::string address = request.host + request.path;
     {
       std::lock_guard lock(shared_->mutex);
       shared_->requests.push_back(address);

@@ -148,8 +148,7 @@ class WinInetHttpClient final : public HttpClient {
   WinInetHttpClient& operator=(const WinInetHttpClient&) = delete;
 
   // Safe to call from several threads at once.
-  FetchOutcome Get(const std::string& host, int port, const std::string& path,
-                   const BodySink& sink) override;
+  FetchOutcome Fetch(const HttpRequest& request, const BodySink& sink) override;
 
  private:
   bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(); }
@@ -290,9 +289,12 @@ void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodyS
   }
 }
 
-FetchOutcome WinInetHttpClient::Get(const std::string& host, int port, const std::string& path,
-                                    const BodySink& sink) {
+FetchOutcome WinInetHttpClient::Fetch(const HttpRequest& request, const BodySink& sink) {
+  const std::string& host = request.host;
+  const std::string& path = request.path;
+  const int port = request.port != 0 ? request.port : 80;
   FetchOutcome outcome;
+  if (request.scheme != "http") return outcome;
   if (session_ == nullptr || Cancelled() || port <= 0 || port > 65535) return outcome;
 
   Transfer transfer;

@@ -1,0 +1,29 @@
+#pragma once
+
+// Absolute web addresses: splitting them into requests, writing them back,
+// and resolving a page's references against the page's own address.
+
+#include <string>
+#include <string_view>
+
+#include "reader/core/http_client.h"
+
+namespace funnex {
+
+// Splits an absolute http or https address into |*request| (its scheme,
+// host, port and path; the path "/" when the address has none; a fragment
+// dropped). False, with |*request| unchanged, for any other scheme, a
+// missing host, user information, a port outside 1 to 65535, or a blank or
+// control character anywhere.
+bool ParseHttpUrl(std::string_view url, HttpRequest* request);
+
+// The written form of |request|'s address: the scheme's own port left out.
+std::string FormatHttpUrl(const HttpRequest& request);
+
+// Resolves |reference| against the absolute http or https address |base|,
+// as a browser does (absolute, "//host/...", "/path", "path", "../path",
+// "?query"). False when |base| is not an http or https address or the
+// result is not one.
+bool ResolveHttpUrl(std::string_view base, std::string_view reference, std::string* absolute);
+
+}  // namespace funnex
