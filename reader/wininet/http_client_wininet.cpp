@@ -118,15 +118,21 @@ long RetryAfterSeconds(const std::string& value) {
 
 // Why a WinInet call failed with |code|. |waited| is how long it had waited,
 // which tells a connection that timed out from a response that stalled.
+// Some WinInets (Wine's) pass the socket's own error codes on.
 FetchError ErrorOf(DWORD code, Clock::duration waited, const HttpClientOptions& options) {
   switch (code) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
+    case WSAHOST_NOT_FOUND:
       return FetchError::kResolve;
     case ERROR_INTERNET_CANNOT_CONNECT:
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET:
+    case WSAECONNREFUSED:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
       return FetchError::kConnect;
     case ERROR_INTERNET_TIMEOUT:
+    case WSAETIMEDOUT:
       return waited < options.stallTimeout ? FetchError::kConnectTimeout
                                            : FetchError::kStallTimeout;
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
@@ -235,8 +241,9 @@ class WinInetHttpClient final : public HttpClient {
             FetchError* error);
 
   // Why a call on |transfer| failed just now: the watch thread's reason when
-  // it closed the handles, else WinInet's error code.
-  FetchError Failure(Transfer& transfer, Clock::time_point began);
+  // it closed the handles, else WinInet's error code. Once |responseBegun|,
+  // a timeout is a stall and any other failure a broken connection.
+  FetchError Failure(Transfer& transfer, Clock::time_point began, bool responseBegun);
 
   // Bounds the connection by the connect timeout and each wait for bytes by
   // the stall timeout, on |handle| and the handles opened from it.
@@ -314,11 +321,17 @@ void WinInetHttpClient::Watch() {
   }
 }
 
-FetchError WinInetHttpClient::Failure(Transfer& transfer, Clock::time_point began) {
+FetchError WinInetHttpClient::Failure(Transfer& transfer, Clock::time_point began,
+                                      bool responseBegun) {
   const DWORD code = GetLastError();
   std::lock_guard lock(transfer.mutex);
   if (transfer.stopped) return transfer.stoppedFor;
-  return ErrorOf(code, Clock::now() - began, options_);
+  const Clock::duration waited = Clock::now() - began;
+  if (!responseBegun) return ErrorOf(code, waited, options_);
+  // The receive timeout is the stall timeout.
+  return code == ERROR_INTERNET_TIMEOUT || code == WSAETIMEDOUT || waited >= options_.stallTimeout
+             ? FetchError::kStallTimeout
+             : FetchError::kConnect;
 }
 
 bool WinInetHttpClient::Send(Transfer& transfer, const Target& target, const std::string& headers,
@@ -350,7 +363,7 @@ bool WinInetHttpClient::Send(Transfer& transfer, const Target& target, const std
     *error = FetchError::kNone;
     return true;
   }
-  *error = Failure(transfer, began);
+  *error = Failure(transfer, began, false);
   return false;
 }
 
@@ -389,10 +402,7 @@ void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodyS
     if (!InternetQueryDataAvailable(request, &available, 0, 0) ||
         !InternetReadFile(request, buffer, std::min(readSize, std::max<DWORD>(available, 1)),
                           &received)) {
-      // Once the response has begun, a timeout is a stall and anything else a break.
-      outcome.error = Failure(transfer, began);
-      if (outcome.error == FetchError::kConnectTimeout) outcome.error = FetchError::kStallTimeout;
-      if (outcome.error == FetchError::kOther) outcome.error = FetchError::kConnect;
+      outcome.error = Failure(transfer, began, true);
       return;
     }
     if (received == 0) {
