@@ -45,8 +45,8 @@ using PageCutter = std::function<PageCut(std::string_view page, const FetchOutco
 // form apart from any other), the request carries its validators, and an
 // answer 304 gives what was cut from it before, without a call to |cutter|.
 // A whole answer 200 with an ETag or a Last-Modified is kept in |cache|
-// with its cut. A 304 to a request that carried no validators is a page
-// without an identifier.
+// with its cut; any other whole 200 drops what it held. A 304 to a request
+// that carried no validators is cut like any answer: its page is empty.
 PageCut FetchStripPage(CWebAccess& web, const HttpRequest& request, const std::string& cutKey,
                        FetchCache* cache, const RetryPolicy& policy, const PageCutter& cutter);
 

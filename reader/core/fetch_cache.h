@@ -50,7 +50,8 @@ class FetchCache {
   };
 
   // Reads the cache kept in |folder|. Nothing is written before Save.
-  explicit FetchCache(std::string folder, Limits limits = {});
+  explicit FetchCache(std::string folder);
+  FetchCache(std::string folder, Limits limits);
 
   FetchCache(const FetchCache&) = delete;
   FetchCache& operator=(const FetchCache&) = delete;
@@ -74,9 +75,10 @@ class FetchCache {
   // Writes the index, if anything changed since it was read, and removes
   // the files of bytes that no entry holds. False when the index can't be
   // written; the old one then stays whole.
+  // REQUIRES: no StoreImage under way on another thread.
   bool Save();
 
-  // Every method may be called from several threads at once.
+  // The other methods may be called from several threads at once.
 
  private:
   struct Stored {
