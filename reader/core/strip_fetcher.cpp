@@ -1,14 +1,21 @@
 #include "reader/core/strip_fetcher.h"
 
 #include "reader/core/certain_fetches.h"
+#include "reader/core/conditional_fetch.h"
 #include "reader/core/image_address.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
 
 StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
-                           const std::vector<UrlRule>& rules)
-    : web_(web), port_(settings.port), rules_(rules), slots_(rules.size()) {
+                           const std::vector<UrlRule>& rules, FetchCache* cache,
+                           const RetryPolicy& retry)
+    : web_(web),
+      port_(settings.port),
+      cache_(cache),
+      retry_(retry),
+      rules_(rules),
+      slots_(rules.size()) {
   if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
   pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
   const std::vector<bool> certain = CertainFetches(page, rules);
@@ -41,14 +48,23 @@ void StripFetcher::Fetch(size_t rule) noexcept {
   Slot& slot = slots_[rule];
   try {
     const UrlRule& urlRule = rules_[rule];
-    std::string page;
-    const FetchOutcome outcome = web_.FetchToString(urlRule.host, urlRule.path, page);
-    if (urlRule.form == UrlRuleForm::kAddress) {
-      slot.found = FindImageAddress(page, urlRule.marker, PageUrl(urlRule, outcome, port_),
-                                    &slot.identifier);
-    } else {
-      slot.found = FindStripId(page, urlRule.marker, slot.identifier);
-    }
+    HttpRequest request;
+    request.host = urlRule.host;
+    request.port = port_;
+    request.path = urlRule.path;
+    const bool address = urlRule.form == UrlRuleForm::kAddress;
+    const PageCutter cutter = [&](std::string_view page, const FetchOutcome& outcome) {
+      PageCut cut;
+      cut.found = address ? FindImageAddress(page, urlRule.marker,
+                                             PageUrl(urlRule, outcome, port_), &cut.identifier)
+                          : FindStripId(page, urlRule.marker, cut.identifier);
+      return cut;
+    };
+    // What a page gave depends on how it is cut as much as on the page.
+    const std::string cutKey = (address ? "address\t" : "identifier\t") + urlRule.marker;
+    PageCut cut = FetchStripPage(web_, request, cutKey, cache_, retry_, cutter);
+    slot.found = cut.found;
+    slot.identifier = std::move(cut.identifier);
   } catch (...) {  // out of memory: the strip is not found
     slot.found = false;
     slot.identifier.clear();

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/core/fetch_cache.h"
 #include "reader/core/fetch_pool.h"
+#include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/web_access.h"
@@ -23,10 +25,13 @@ namespace funnex {
 // whole page, once a fetch has ended.
 class StripFetcher {
  public:
-  // |web|, |settings| and |rules| must outlive the fetcher. |page| is the
-  // page as the date rules left it.
+  // |web|, |settings|, |rules| and |cache| (may be null) must outlive the
+  // fetcher. |page| is the page as the date rules left it. Pages that fail
+  // get a second try as |retry| allows; with a cache, a page is asked again
+  // only if it changed, and an unchanged one gives what was cut from it before.
   StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
-               const std::vector<UrlRule>& rules);
+               const std::vector<UrlRule>& rules, FetchCache* cache = nullptr,
+               const RetryPolicy& retry = {});
 
   StripFetcher(const StripFetcher&) = delete;
   StripFetcher& operator=(const StripFetcher&) = delete;
@@ -49,6 +54,8 @@ class StripFetcher {
 
   CWebAccess& web_;
   int port_;
+  FetchCache* cache_;
+  const RetryPolicy retry_;
   const std::vector<UrlRule>& rules_;
   std::vector<Slot> slots_;
   // Declared last, so its threads end before the slots they write go.

@@ -46,7 +46,7 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
 
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
-  StripFetcher fetcher(web(), settings_, page, urlRules);
+  StripFetcher fetcher(web(), settings_, page, urlRules, fetchCache(), retryPolicy());
   std::string identifier;
   for (size_t i = 0; i < urlRules.size(); ++i) {
     const UrlRule& rule = urlRules[i];
