@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "reader/core/web_access.h"
 #include "recording_host.h"
@@ -140,6 +142,35 @@ TEST_F(ConditionalFetchTest, UnchangedPageGivesWhatWasCutBefore) {
   EXPECT_FALSE(run("id\t/art/").found);
   EXPECT_EQ(LastRequest().status, 304);
   EXPECT_EQ(cuts, 3);
+}
+
+// The archive fetches images side by side through one cache: each image
+// must come back as its own, first whole and then from the cache.
+TEST_F(ConditionalFetchTest, ConcurrentFetchesShareOneCache) {
+  constexpr int kImages = 12;
+  for (int i = 0; i < kImages; ++i) {
+    site_.Set(site_.own() + "/" + std::to_string(i),
+              {kPng + std::to_string(i), "\"" + std::to_string(i) + "\"", "", "image/png", {}});
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "second run");
+    FetchCache cache("fetch_cache");
+    std::vector<std::string> bodies(kImages);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kImages; ++i) {
+      threads.emplace_back([&, i] {
+        HttpRequest request = request_;
+        request.path = "/" + std::to_string(i);
+        FetchImage(web_, request, &cache, retry_, &bodies[i]);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(cache.Save());
+    for (int i = 0; i < kImages; ++i) EXPECT_EQ(bodies[i], kPng + std::to_string(i));
+  }
+  size_t notModified = 0;
+  for (const ScriptedSite::Request& request : site_.requests()) notModified += request.status == 304;
+  EXPECT_EQ(notModified, static_cast<size_t>(kImages));
 }
 
 }  // namespace
