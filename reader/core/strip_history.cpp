@@ -45,7 +45,7 @@ std::string FormatDay(long day) {
   const long dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
   const long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
   const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  char text[48];
+  char text[64];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", year, month, dayOfMonth);
   return text;
 }
