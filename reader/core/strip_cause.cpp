@@ -17,7 +17,7 @@ std::string Seconds(std::chrono::milliseconds bound) {
 std::string DescribeStatus(long status) {
   const std::string code = "(HTTP " + std::to_string(status) + ")";
   if (status == 403 || status == 429) return "the site refuses automated requests " + code;
-  if (status == 404 || status == 410) return "the page is not there " + code;
+  if (status == 404 || status == 410) return "nothing is there " + code;
   if (status >= 500 && status <= 599) return "the site has a server error " + code;
   return "the site answered " + code;
 }

@@ -21,19 +21,6 @@ bool ReadNumber(std::string_view text, int* value) {
   return true;
 }
 
-// "YYYY-MM-DD" as a day number; false for anything else.
-bool ReadDay(std::string_view text, long* day) {
-  int year = 0, month = 0, dayOfMonth = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-      !ReadNumber(text.substr(0, 4), &year) || !ReadNumber(text.substr(5, 2), &month) ||
-      !ReadNumber(text.substr(8, 2), &dayOfMonth) || month < 1 || month > 12 || dayOfMonth < 1 ||
-      dayOfMonth > 31) {
-    return false;
-  }
-  *day = DayNumber(year, month, dayOfMonth);
-  return true;
-}
-
 std::string FormatDay(long day) {
   // The inverse of DayNumber (civil_from_days).
   day += 719468;
@@ -48,6 +35,19 @@ std::string FormatDay(long day) {
   char text[64];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", year, month, dayOfMonth);
   return text;
+}
+
+// "YYYY-MM-DD" as a day number; false for anything else.
+bool ReadDay(std::string_view text, long* day) {
+  int year = 0, month = 0, dayOfMonth = 0;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+      !ReadNumber(text.substr(0, 4), &year) || !ReadNumber(text.substr(5, 2), &month) ||
+      !ReadNumber(text.substr(8, 2), &dayOfMonth) || month < 1 || month > 12 || dayOfMonth < 1 ||
+      dayOfMonth > 31) {
+    return false;
+  }
+  *day = DayNumber(year, month, dayOfMonth);
+  return FormatDay(*day) == text;  // no 30 February
 }
 
 bool Fits(std::string_view token, std::string_view identifier) {
