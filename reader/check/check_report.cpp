@@ -8,6 +8,12 @@
 namespace funnex {
 namespace {
 
+// At most 80 characters of |text|, for a row that stays readable.
+std::string Shortened(const std::string& text) {
+  constexpr size_t kShown = 80;
+  return text.size() <= kShown ? text : text.substr(0, kShown - 3) + "...";
+}
+
 std::string PageSummary(const CheckRow& row) {
   if (!row.urlRule) return "(date rule)";
   std::string text = row.asked;
@@ -31,7 +37,7 @@ std::string Warnings(const CheckRow& row, const char* separator) {
 
 std::string ImageSummary(const CheckRow& row) {
   if (row.image.empty()) return "no image";
-  return row.image + ": " + (row.imageVerdict.empty() ? "not asked" : row.imageVerdict);
+  return Shortened(row.image) + ": " + (row.imageVerdict.empty() ? "not asked" : row.imageVerdict);
 }
 
 std::string JsonString(std::string_view text) {
@@ -95,7 +101,7 @@ std::string FormatCheckText(const CheckReport& report) {
   for (const CheckRow& row : report.rows) {
     text += row.token + "  " + (row.onPage ? Verdict(row) : "not on the page") + "  " +
             PageSummary(row);
-    if (row.urlRule) text += "  id " + row.identifier;
+    if (row.urlRule) text += "  id " + Shortened(row.identifier);
     text += "  image " + ImageSummary(row);
     if (!row.warnings.empty()) text += "  [" + Warnings(row, "; ") + "]";
     text += "\n";
@@ -154,7 +160,7 @@ std::string FormatCheckHtml(const CheckReport& report) {
     html += "<tr><td>" + EscapeMarkup(row.token) + "</td><td>" +
             EscapeMarkup(row.onPage ? Verdict(row) : "not on the page") + "</td><td>" +
             EscapeMarkup(PageSummary(row)) + "</td><td>" +
-            EscapeMarkup(row.urlRule ? row.identifier : "") + "</td><td>" +
+            EscapeMarkup(row.urlRule ? Shortened(row.identifier) : "") + "</td><td>" +
             EscapeMarkup(ImageSummary(row)) + "</td><td>" + EscapeMarkup(Warnings(row, "; ")) +
             "</td></tr>\n";
   }
