@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -98,35 +99,36 @@ std::string DescribeImageAnswer(const FetchOutcome& outcome, std::string_view bo
   return "";
 }
 
-// Asks for the image of |row|: over the web when its address is http(s),
-// else as a file relative to the comics directory. Sets its verdict; true
-// when it is an image.
-bool CheckImage(CWebAccess& web, const HttpClientOptions& bounds, CheckRow& row) {
+// Asks for |image|, an image's src: over the web when it is an http(s)
+// address, else as a file relative to the comics directory. Sets |*verdict|;
+// true when it is an image.
+bool CheckImage(CWebAccess& web, const HttpClientOptions& bounds, const std::string& image,
+                std::string* verdict) {
   std::string address;
-  if (!DecodeCharacterReferences(row.image, &address)) address = row.image;
+  if (!DecodeCharacterReferences(image, &address)) address = image;
   const bool web_address = address.substr(0, 2) == "//" || address.find("://") != std::string::npos;
   if (web_address) {
     std::string absolute;
     HttpRequest request;
     if (!ResolveHttpUrl("https://localhost/", address, &absolute) ||
         !ParseHttpUrl(absolute, &request)) {
-      row.imageVerdict = "not an http or https address";
+      *verdict = "not an http or https address";
       return false;
     }
     std::string body;
     const FetchOutcome outcome = web.FetchRequest(request, body);
     const std::string why = DescribeImageAnswer(outcome, body, bounds);
     if (!why.empty()) {
-      row.imageVerdict = why;
+      *verdict = why;
       return false;
     }
-    row.imageVerdict = ImageKind(body) + ", " + Plural(outcome.bodySize, "byte");
+    *verdict = ImageKind(body) + ", " + Plural(outcome.bodySize, "byte");
     return true;
   }
   const std::string path = address.substr(0, address.find_first_of("?#"));
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    row.imageVerdict = "the file " + path + " is not there";
+    *verdict = "the file " + path + " is not there";
     return false;
   }
   char head[kImageHead];
@@ -136,10 +138,10 @@ bool CheckImage(CWebAccess& web, const HttpClientOptions& bounds, CheckRow& row)
   std::fclose(file);
   const std::string kind = ImageKind(std::string_view(head, read));
   if (kind.empty()) {
-    row.imageVerdict = "the file " + path + " is not a PNG, JPEG, GIF or WebP image";
+    *verdict = "the file " + path + " is not a PNG, JPEG, GIF or WebP image";
     return false;
   }
-  row.imageVerdict = kind + ", " + Plural(size, "byte") + " (a file)";
+  *verdict = kind + ", " + Plural(size, "byte") + " (a file)";
   return true;
 }
 
@@ -150,6 +152,25 @@ size_t FirstRuleIn(std::string_view text, const std::vector<Rule>& rules, Token 
     if (text.find(token(rules[i])) != std::string_view::npos) return i;
   }
   return std::string_view::npos;
+}
+
+// The src that rule |rule|'s strip shows when its token gives way to
+// |text|: that of the first image of |dateLines| that holds its token before
+// any other rule's. Empty when there is none, or when other tokens stay in
+// it, which the walk may still change.
+std::string LikelyImage(const std::vector<std::string>& dateLines,
+                        const std::vector<UrlRule>& rules, size_t rule, const std::string& text) {
+  const auto token = [](const UrlRule& r) { return r.token; };
+  for (const std::string& line : dateLines) {
+    for (std::string source : ImageSources(line)) {
+      const size_t first = FirstRuleIn(source, rules, token);
+      if (first == std::string_view::npos) continue;
+      if (first != rule) continue;
+      ReplaceAll(source, rules[rule].token, text);
+      return FirstRuleIn(source, rules, token) == std::string_view::npos ? source : "";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -189,84 +210,111 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     ReplaceAll(datePage, rule.name, DateRuleText(rule.name, rule.dayOffset, rule.text, baseDate));
   }
 
-  // Every URL rule's page, side by side.
+  // Every URL rule's page and every image, side by side. An image is asked
+  // for as soon as its address is likely: a strip's as soon as its own page
+  // has been cut, and asked again only when the whole walk gives another.
+  struct ImageAnswer {
+    std::string image;
+    std::string verdict;
+    bool good = false;
+    FetchPool::Ticket ticket = 0;
+  };
+  std::deque<ImageAnswer> answers;  // declared before the pool, which ends first
+  FetchPool pool(std::max<size_t>(settings.maxFetchesInFlight, 1),
+                 std::max<size_t>(settings.maxFetchesPerHost, 1));
+  const auto askImage = [&](const std::string& image) {
+    ImageAnswer* answer = &answers.emplace_back();
+    answer->image = image;
+    HttpRequest request;
+    ParseHttpUrl(image, &request);
+    answer->ticket = pool.Add(request.host, [&web, &bounds, answer]() noexcept {
+      try {
+        answer->good = CheckImage(web, bounds, answer->image, &answer->verdict);
+      } catch (...) {
+        answer->verdict = "out of memory";
+      }
+    });
+    return answer;
+  };
+
   report.rows.resize(urlRules.size());
   std::vector<char> found(urlRules.size(), 0);
-  {
-    FetchPool pool(std::max<size_t>(settings.maxFetchesInFlight, 1),
-                   std::max<size_t>(settings.maxFetchesPerHost, 1));
-    std::vector<FetchPool::Ticket> tickets;
-    for (size_t i = 0; i < urlRules.size(); ++i) {
-      report.rows[i].token = urlRules[i].token;
-      tickets.push_back(pool.Add(urlRules[i].host, [&, i]() noexcept {
-        bool ok = false;
-        try {
-          CheckPage(web, settings, bounds, urlRules[i], report.rows[i], ok);
-        } catch (...) {
-          report.rows[i].cause = "out of memory";
-        }
-        found[i] = ok;
-      }));
-    }
-    for (FetchPool::Ticket ticket : tickets) pool.Wait(ticket);
-  }
-
-  // The page as the walk would make it, rule after rule.
-  std::string dayPage = datePage;
+  std::vector<FetchPool::Ticket> pageTickets;
   for (size_t i = 0; i < urlRules.size(); ++i) {
-    CheckRow& row = report.rows[i];
-    row.onPage = dayPage.find(urlRules[i].token) != std::string::npos;
-    if (row.onPage) ReplaceAll(dayPage, urlRules[i].token, EscapeMarkup(row.identifier));
+    report.rows[i].token = urlRules[i].token;
+    pageTickets.push_back(pool.Add(urlRules[i].host, [&, i]() noexcept {
+      bool ok = false;
+      try {
+        CheckPage(web, settings, bounds, urlRules[i], report.rows[i], ok);
+      } catch (...) {
+        report.rows[i].cause = "out of memory";
+      }
+      found[i] = ok;
+    }));
   }
 
-  // Each strip's image: the src, on the day's page, of the template's
-  // image that holds its token.
+  // The template's images: a URL rule's is the first that holds its token;
+  // one that holds only date rules' names is a strip of its own.
+  const auto urlToken = [](const UrlRule& rule) { return rule.token; };
   const std::vector<std::string> templateLines = SplitLines(templatePage);
   const std::vector<std::string> dateLines = SplitLines(datePage);
-  const std::vector<std::string> dayLines = SplitLines(dayPage);
-  const size_t lineCount = std::min({templateLines.size(), dateLines.size(), dayLines.size()});
-  for (size_t line = 0; line < lineCount; ++line) {
+  // Kept apart until the pages are in, as their fetches write to the rows.
+  std::vector<CheckRow> dateRows;
+  std::vector<ImageAnswer*> dateAnswers;
+  for (size_t line = 0; line < std::min(templateLines.size(), dateLines.size()); ++line) {
     const std::vector<std::string> templateSources = ImageSources(templateLines[line]);
     const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
-    const std::vector<std::string> daySources = ImageSources(dayLines[line]);
-    const size_t count = std::min({templateSources.size(), dateSources.size(), daySources.size()});
-    for (size_t k = 0; k < count; ++k) {
-      const size_t url =
-          FirstRuleIn(dateSources[k], urlRules, [](const UrlRule& rule) { return rule.token; });
-      if (url != std::string_view::npos) {
-        if (report.rows[url].image.empty()) report.rows[url].image = daySources[k];
-        continue;
-      }
+    for (size_t k = 0; k < std::min(templateSources.size(), dateSources.size()); ++k) {
+      if (FirstRuleIn(dateSources[k], urlRules, urlToken) != std::string_view::npos) continue;
       const size_t date = FirstRuleIn(templateSources[k], dateRules,
                                       [](const DateRule& rule) { return rule.name; });
       if (date == std::string_view::npos) continue;
       CheckRow row;
       row.token = dateRules[date].name;
       row.urlRule = false;
-      row.image = daySources[k];
-      report.rows.push_back(row);
+      row.image = dateSources[k];
+      dateRows.push_back(row);
+      dateAnswers.push_back(askImage(row.image));
     }
   }
 
-  // Every image, side by side.
-  std::vector<char> imageGood(report.rows.size(), 0);
-  {
-    FetchPool pool(std::max<size_t>(settings.maxFetchesInFlight, 1),
-                   std::max<size_t>(settings.maxFetchesPerHost, 1));
-    std::vector<FetchPool::Ticket> tickets;
-    for (size_t i = 0; i < report.rows.size(); ++i) {
-      if (report.rows[i].image.empty()) continue;
-      HttpRequest request;
-      ParseHttpUrl(report.rows[i].image, &request);
-      tickets.push_back(pool.Add(request.host, [&, i]() noexcept {
-        try {
-          imageGood[i] = CheckImage(web, bounds, report.rows[i]);
-        } catch (...) {
-          report.rows[i].imageVerdict = "out of memory";
-        }
-      }));
+  // As each page is cut, the image its strip will most likely show.
+  std::vector<ImageAnswer*> answerOf(urlRules.size(), nullptr);
+  for (size_t i = 0; i < urlRules.size(); ++i) {
+    pool.Wait(pageTickets[i]);
+    const std::string likely =
+        LikelyImage(dateLines, urlRules, i, EscapeMarkup(report.rows[i].identifier));
+    if (!likely.empty()) answerOf[i] = askImage(likely);
+  }
+  report.rows.insert(report.rows.end(), dateRows.begin(), dateRows.end());
+  answerOf.insert(answerOf.end(), dateAnswers.begin(), dateAnswers.end());
+
+  // The page as the walk would make it, rule after rule, and the images on it.
+  std::string dayPage = datePage;
+  for (size_t i = 0; i < urlRules.size(); ++i) {
+    CheckRow& row = report.rows[i];
+    row.onPage = dayPage.find(urlRules[i].token) != std::string::npos;
+    if (row.onPage) ReplaceAll(dayPage, urlRules[i].token, EscapeMarkup(row.identifier));
+  }
+  const std::vector<std::string> dayLines = SplitLines(dayPage);
+  for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
+    const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
+    const std::vector<std::string> daySources = ImageSources(dayLines[line]);
+    for (size_t k = 0; k < std::min(dateSources.size(), daySources.size()); ++k) {
+      const size_t url = FirstRuleIn(dateSources[k], urlRules, urlToken);
+      if (url == std::string_view::npos || !report.rows[url].image.empty()) continue;
+      report.rows[url].image = daySources[k];
+      if (answerOf[url] == nullptr || answerOf[url]->image != daySources[k]) {
+        answerOf[url] = askImage(daySources[k]);
+      }
     }
-    for (FetchPool::Ticket ticket : tickets) pool.Wait(ticket);
+  }
+  for (const ImageAnswer& answer : answers) pool.Wait(answer.ticket);
+  std::vector<char> imageGood(report.rows.size(), 0);
+  for (size_t i = 0; i < report.rows.size(); ++i) {
+    if (report.rows[i].image.empty() || answerOf[i] == nullptr) continue;
+    report.rows[i].imageVerdict = answerOf[i]->verdict;
+    imageGood[i] = answerOf[i]->good;
   }
 
   const StripHistory history = ReadStripHistory();
