@@ -63,7 +63,7 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
       history.Record(rule.token, identifier, today);
     } else {
       StripIdNotFound(identifier);
-      host().ExplainFailure(rule.host + ": " + cause);
+      host().ExplainFailure(rule.host + ": " + (cause.empty() ? "the strip was not found" : cause));
     }
     // The identifier comes from a page on the web and must not add markup.
     ReplaceAll(page, rule.token, EscapeMarkup(identifier));
