@@ -9,6 +9,7 @@
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
 #include "reader/qt/reader_app.h"
+#include "reader/suggest/suggest_command.h"
 
 int main(int argc, char** argv) {
   funnex::FunnexOptions options;
@@ -22,8 +23,9 @@ int main(int argc, char** argv) {
     case funnex::FunnexCommand::kHelp:
       std::fputs(funnex::FunnexUsage().c_str(), stdout);
       return 0;
-    case funnex::FunnexCommand::kCheck:
     case funnex::FunnexCommand::kSuggest:
+      return funnex::suggest::RunSuggest(options, stdout, stderr);
+    case funnex::FunnexCommand::kCheck:
       std::fprintf(stderr, "funnex: this command is not available in this build\n");
       return 2;
     case funnex::FunnexCommand::kRun:

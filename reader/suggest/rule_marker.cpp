@@ -1,0 +1,59 @@
+#include "reader/suggest/rule_marker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <tuple>
+
+namespace funnex::suggest {
+namespace {
+
+bool Unique(std::string_view page, std::string_view marker) {
+  const size_t first = page.find(marker);
+  return first != std::string_view::npos && page.find(marker, first + 1) == std::string_view::npos;
+}
+
+bool CantStandInRule(char c) { return c == '\n' || c == '\r' || c == '|' || c == '\0'; }
+
+// 0: the marker begins a tag or an attribute's name; 1: a quote; 2: elsewhere.
+int BoundaryRank(std::string_view page, size_t start) {
+  const unsigned char c = static_cast<unsigned char>(page[start]);
+  if (c == '<') return 0;
+  const bool afterBlank = start > 0 && std::isspace(static_cast<unsigned char>(page[start - 1]));
+  if (afterBlank && std::isalpha(c)) return 0;
+  if (c == '"' || c == '\'') return 1;
+  return 2;
+}
+
+}  // namespace
+
+std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
+                                  size_t valueStart, size_t limit) {
+  struct Choice {
+    bool holdsChanging;
+    int rank;
+    size_t start;
+  };
+  std::vector<Choice> choices;
+  size_t changingBytes = 0;
+  bool unique = false;
+  for (size_t length = 1; length <= kMaxMarker && length <= valueStart; ++length) {
+    const size_t start = valueStart - length;
+    if (CantStandInRule(page[start])) break;
+    if (start < changing.size() && changing[start]) ++changingBytes;
+    // Once unique, every longer marker that ends at the same place is too.
+    if (!unique) unique = Unique(page, page.substr(start, length));
+    if (unique) choices.push_back({changingBytes > 0, BoundaryRank(page, start), start});
+  }
+  std::stable_sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
+    return std::tie(a.holdsChanging, a.rank) < std::tie(b.holdsChanging, b.rank);
+  });
+  std::vector<Marker> markers;
+  for (const Choice& choice : choices) {
+    if (markers.size() >= limit) break;
+    markers.push_back({std::string(page.substr(choice.start, valueStart - choice.start)),
+                       choice.holdsChanging});
+  }
+  return markers;
+}
+
+}  // namespace funnex::suggest

@@ -1,0 +1,31 @@
+#pragma once
+
+// Markers for whole-address rules: texts that stand right before an image's
+// address in a page and occur nowhere else in it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace funnex::suggest {
+
+// The longest marker offered.
+constexpr size_t kMaxMarker = 160;
+
+struct Marker {
+  std::string text;
+  // It holds text that looks like it changes from day to day (a number, a
+  // date, a sentence), so tomorrow's page may not have it.
+  bool holdsChangingText = false;
+};
+
+// Markers that end at |valueStart| in |page| and occur exactly once in it,
+// best first: those without changing text (|changing| has one flag per byte
+// of |page|), then those that begin at a tag or an attribute's name, then
+// the shorter. None holds a line end, "|" or a NUL byte, which a line of
+// comics.ini can't hold. At most |limit| of them.
+std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
+                                  size_t valueStart, size_t limit);
+
+}  // namespace funnex::suggest

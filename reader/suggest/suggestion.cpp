@@ -1,0 +1,263 @@
+#include "reader/suggest/suggestion.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+
+#include "reader/core/date_rule_text.h"
+#include "reader/core/image_address.h"
+#include "reader/core/markup_escape.h"
+#include "reader/core/rule_file.h"
+#include "reader/core/web_address.h"
+#include "reader/suggest/date_path.h"
+#include "reader/suggest/html_scan.h"
+#include "reader/suggest/rule_marker.h"
+
+namespace funnex::suggest {
+namespace {
+
+// Markers tried for each place that names a candidate.
+constexpr size_t kMarkersTried = 8;
+// The longest name offered for Pikora.ini.
+constexpr size_t kMaxName = 60;
+
+// A text for the HTML line: markup and "&" as character references.
+std::string Html(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A name that a line of Pikora.ini can hold: no "|", no control characters.
+std::string CleanName(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == '|' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (out.size() > kMaxName) out.resize(kMaxName);
+  return out;
+}
+
+// og:site_name; else the title up to its first separator ("xkcd: Snowed
+// In", "Penny Arcade - Comic - Slush"); else the host without "www.".
+std::string StripName(const PageScan& scan, const HttpRequest& page) {
+  std::string name = CleanName(scan.siteName);
+  if (name.empty()) {
+    std::string title = scan.title;
+    for (std::string_view separator : {" - ", " | ", " – ", " — ", ": ", " :: "}) {
+      const size_t at = title.find(separator);
+      if (at != std::string::npos && at > 0) title.resize(at);
+    }
+    name = CleanName(title);
+  }
+  if (name.empty()) name = page.host.rfind("www.", 0) == 0 ? page.host.substr(4) : page.host;
+  return name;
+}
+
+// The rule's token: the name's letters and digits in capitals, and a word
+// that says what the rule yields. It must not be taken for a date rule of
+// another kind, nor hold the shipped page's own date token.
+std::string Token(std::string_view name, std::string_view ending) {
+  std::string token;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
+      token += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (token.size() >= 20) break;
+  }
+  if (token.empty()) token = "STRIP";
+  if (token.rfind("SUNDAY", 0) == 0 || token.rfind("WEEKDAY", 0) == 0 ||
+      token.find("DAYLONG") != std::string::npos)
+    token = "THE" + token;
+  return token + std::string(ending);
+}
+
+// The strip's line for Pikora.ini, in the shipped catalogue's style, with
+// |image| (markup already escaped) as the image's address.
+std::string CatalogueLine(const std::string& name, const std::string& pageUrl,
+                          const std::string& image) {
+  return name + "|<h3><a href=\"" + Html(pageUrl) + "\">" + Html(name) + "</a></h3><p><img src=\"" +
+         image + "\" alt=\"" + Html(name) + " for DAYLONG\"></p>|Y";
+}
+
+// The HTML line of a catalogue line.
+std::string HtmlOf(const std::string& catalogueLine) {
+  const size_t first = catalogueLine.find('|');
+  const size_t last = catalogueLine.rfind('|');
+  return catalogueLine.substr(first + 1, last - first - 1);
+}
+
+// The address of the first image in |html|, as a browser reads it.
+std::string ImageOf(const std::string& html) {
+  for (const ImageRef& image : ScanPage(html).images) {
+    if (image.source == ImageRef::Source::kImg) return image.value;
+  }
+  return "";
+}
+
+// Runs the comics.ini line |ruleLine| on |page| as a run would, with the
+// token it replaces put into |catalogueLine|'s HTML, and gives the address
+// the day's page then shows; empty when the rule yields nothing.
+std::string RunUrlRule(const std::string& ruleLine, const std::string& catalogueLine,
+                       const std::string& page, const std::string& pageUrl) {
+  const std::string file = "URL|\n" + ruleLine + "\n";
+  RuleReader reader(file);
+  DateRule unused;
+  while (ReadDateRule(reader, unused)) {
+  }
+  UrlRule rule;
+  if (!ReadUrlRule(reader, rule)) return "";
+  std::string address;
+  if (!FindImageAddress(page, rule.marker, pageUrl, &address)) return "";
+  std::string html = HtmlOf(catalogueLine);
+  ReplaceAll(html, rule.token, EscapeMarkup(address));
+  return ImageOf(html);
+}
+
+std::string RunDateRule(const std::string& ruleLine, const std::string& catalogueLine,
+                        std::time_t now) {
+  const std::string file = ruleLine + "\nURL|\n";
+  RuleReader reader(file);
+  DateRule rule;
+  if (!ReadDateRule(reader, rule)) return "";
+  std::string html = HtmlOf(catalogueLine);
+  ReplaceAll(html, rule.name, DateRuleText(rule.name, rule.dayOffset, rule.text, BaseDate(now)));
+  return ImageOf(html);
+}
+
+// The address the whole-address form cuts at each place a value begins.
+std::multimap<std::string, size_t> ValuesByAddress(const std::string& page, const PageScan& scan,
+                                                   const std::string& pageUrl) {
+  std::multimap<std::string, size_t> values;
+  for (size_t start : scan.valueStarts) {
+    if (start == 0) continue;
+    // A marker of the one character before the value is found right there.
+    const std::string_view rest = std::string_view(page).substr(start - 1);
+    std::string address;
+    if (FindImageAddress(rest, rest.substr(0, 1), pageUrl, &address)) values.emplace(address, start);
+  }
+  return values;
+}
+
+struct Context {
+  const std::string& page;
+  const std::string& pageUrl;
+  std::time_t now;
+  HttpRequest request;
+  std::string name;
+  PageScan scan;
+  std::multimap<std::string, size_t> values;
+};
+
+std::string EscapeField(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '|' ? std::string("%7C") : std::string(1, c);
+  return out;
+}
+
+// The best whole-address rule for |candidate|: of the places that name it,
+// the marker without changing text, then the shorter.
+void AddUrlRule(const Context& c, Suggestion& s) {
+  const std::string token = Token(c.name, "ID");
+  const std::string catalogue = CatalogueLine(c.name, c.pageUrl, token);
+  std::optional<Marker> best;
+  std::string bestRule, bestResult;
+  const auto [from, to] = c.values.equal_range(s.candidate.address);
+  for (auto it = from; it != to; ++it) {
+    for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, it->second, kMarkersTried)) {
+      const std::string rule = WholeAddressRuleLine(token, c.request.host,
+                                                    EscapeField(c.request.path), marker.text);
+      const std::string result = RunUrlRule(rule, catalogue, c.page, c.pageUrl);
+      if (result != s.candidate.address) continue;
+      const bool better = !best || (marker.holdsChangingText < best->holdsChangingText) ||
+                          (marker.holdsChangingText == best->holdsChangingText &&
+                           marker.text.size() < best->text.size());
+      if (better) {
+        best = marker;
+        bestRule = rule;
+        bestResult = result;
+      }
+      break;
+    }
+  }
+  if (!best) return;
+  s.urlRule = {bestRule, catalogue, bestResult};
+  s.markerMayChange = best->holdsChangingText;
+}
+
+void AddDateRule(const Context& c, Suggestion& s) {
+  const std::optional<DatePath> path = FindDatePath(s.candidate.address, BaseDate(c.now));
+  if (!path) return;
+  const std::string token = Token(c.name, "PATH");
+  const std::string rule = token + "|" + std::to_string(path->dayOffset) + "|" + path->format;
+  if (rule.find_first_of("\n\r") != std::string::npos || path->format.find('|') != std::string::npos)
+    return;
+  const std::string catalogue =
+      CatalogueLine(c.name, c.pageUrl, Html(path->prefix) + token + Html(path->suffix));
+  const std::string result = RunDateRule(rule, catalogue, c.now);
+  if (result == s.candidate.address) s.dateRule = {rule, catalogue, result};
+}
+
+}  // namespace
+
+SuggestResult Suggest(const std::string& page, const std::string& pageUrl, std::time_t now,
+                      size_t count) {
+  SuggestResult result;
+  result.pageUrl = pageUrl;
+  Context c{page, pageUrl, now, {}, {}, ScanPage(page), {}};
+  if (!ParseHttpUrl(pageUrl, &c.request)) return result;
+  c.name = StripName(c.scan, c.request);
+  c.values = ValuesByAddress(page, c.scan, pageUrl);
+  result.name = c.name;
+  const std::vector<Candidate> candidates = RankCandidates(c.scan, pageUrl);
+  result.candidates = candidates.size();
+  for (const Candidate& candidate : candidates) {
+    if (result.suggestions.size() >= count) break;
+    Suggestion s;
+    s.candidate = candidate;
+    AddUrlRule(c, s);
+    AddDateRule(c, s);
+    if (!s.urlRule.rule.empty() || !s.dateRule.rule.empty()) result.suggestions.push_back(std::move(s));
+  }
+  return result;
+}
+
+std::string FormatSuggestions(const SuggestResult& result) {
+  std::string out = "Rules for " + result.name + " from " + result.pageUrl + "\n";
+  int number = 0;
+  for (const Suggestion& s : result.suggestions) {
+    out += "\n" + std::to_string(++number) + ". " + s.candidate.address + "\n";
+    std::string reasons;
+    for (const std::string& reason : s.candidate.reasons)
+      reasons += (reasons.empty() ? "" : ", ") + reason;
+    if (!reasons.empty()) out += "   found as:   " + reasons + "\n";
+    if (!s.urlRule.rule.empty()) {
+      out += "   comics.ini: " + s.urlRule.rule + "\n";
+      out += "   Pikora.ini: " + s.urlRule.catalogue + "\n";
+      out += "   check:      the rule gives " + s.urlRule.result + "\n";
+      if (s.markerMayChange)
+        out += "   note:       the marker holds text that may change from day to day\n";
+    }
+    if (!s.dateRule.rule.empty()) {
+      out += "   or, without a fetch, a date rule (above the URL| line), right only when the\n"
+             "   site names each day's strip by its date:\n";
+      out += "   comics.ini: " + s.dateRule.rule + "\n";
+      out += "   Pikora.ini: " + s.dateRule.catalogue + "\n";
+      out += "   check:      today the rule gives " + s.dateRule.result + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace funnex::suggest
