@@ -91,9 +91,9 @@ bool IsStructural(std::string_view name) {
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-// Whether an attribute's value looks like it changes with the day's strip.
-bool IsChangingValue(std::string_view name, std::string_view value) {
-  if (HasDigitRun(value, 2)) return true;
+// Whether an attribute's value is a sentence, such as a strip's hover text,
+// that changes with the day's strip as a whole.
+bool IsSentence(std::string_view name, std::string_view value) {
   return !IsStructural(name) && Words(value) > 2;
 }
 
@@ -139,8 +139,11 @@ class Scanner {
       if (start == std::string_view::npos) continue;
       scan_.valueStarts.push_back(start);
       const size_t length = std::min(ValueLength(*attribute), page_.size() - start);
-      if (IsChangingValue(attribute->name, page_.substr(start, length)))
+      if (IsSentence(attribute->name, page_.substr(start, length))) {
         Mark(start, length);
+      } else {
+        MarkNumbers(start, length);
+      }
     }
     switch (element.tag) {
       case GUMBO_TAG_IMG:
@@ -303,6 +306,22 @@ class Scanner {
       out += blank ? ' ' : c;
     }
     return out;
+  }
+
+  // Each run of letters and digits that holds two digits or more: a date,
+  // a number, a code ("?date=20261216", "comic2-4210").
+  void MarkNumbers(size_t start, size_t length) {
+    const size_t end = std::min(page_.size(), start + length);
+    size_t i = start;
+    while (i < end) {
+      size_t run = i, digits = 0;
+      while (run < end && std::isalnum(static_cast<unsigned char>(page_[run]))) {
+        digits += std::isdigit(static_cast<unsigned char>(page_[run])) ? 1 : 0;
+        ++run;
+      }
+      if (digits >= 2) Mark(i, run - i);
+      i = run + 1;
+    }
   }
 
   void Mark(size_t start, size_t length) {

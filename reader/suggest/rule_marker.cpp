@@ -14,10 +14,12 @@ bool Unique(std::string_view page, std::string_view marker) {
 
 bool CantStandInRule(char c) { return c == '\n' || c == '\r' || c == '|' || c == '\0'; }
 
-// 0: the marker begins a tag or an attribute's name; 1: a quote; 2: elsewhere.
+// 0: the marker begins a tag, an attribute's name or a folder of an
+// address; 1: a quote; 2: elsewhere.
 int BoundaryRank(std::string_view page, size_t start) {
   const unsigned char c = static_cast<unsigned char>(page[start]);
   if (c == '<') return 0;
+  if (start > 0 && page[start - 1] == '/' && std::isalnum(c)) return 0;
   const bool afterBlank = start > 0 && std::isspace(static_cast<unsigned char>(page[start - 1]));
   if (afterBlank && std::isalpha(c)) return 0;
   if (c == '"' || c == '\'') return 1;
@@ -27,7 +29,7 @@ int BoundaryRank(std::string_view page, size_t start) {
 }  // namespace
 
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
-                                  size_t valueStart, size_t limit) {
+                                  size_t end, size_t limit) {
   struct Choice {
     bool holdsChanging;
     int rank;
@@ -36,8 +38,8 @@ std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>
   std::vector<Choice> choices;
   size_t changingBytes = 0;
   bool unique = false;
-  for (size_t length = 1; length <= kMaxMarker && length <= valueStart; ++length) {
-    const size_t start = valueStart - length;
+  for (size_t length = 1; length <= kMaxMarker && length <= end; ++length) {
+    const size_t start = end - length;
     if (CantStandInRule(page[start])) break;
     if (start < changing.size() && changing[start]) ++changingBytes;
     // Once unique, every longer marker that ends at the same place is too.
@@ -50,7 +52,7 @@ std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>
   std::vector<Marker> markers;
   for (const Choice& choice : choices) {
     if (markers.size() >= limit) break;
-    markers.push_back({std::string(page.substr(choice.start, valueStart - choice.start)),
+    markers.push_back({std::string(page.substr(choice.start, end - choice.start)),
                        choice.holdsChanging});
   }
   return markers;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Markers for whole-address rules: texts that stand right before an image's
-// address in a page and occur nowhere else in it.
+// Markers for URL rules: texts that stand right before what a rule cuts out
+// of a page (an image's whole address, or the identifier in it) and occur
+// nowhere else in it.
 
 #include <cstddef>
 #include <string>
@@ -20,12 +21,12 @@ struct Marker {
   bool holdsChangingText = false;
 };
 
-// Markers that end at |valueStart| in |page| and occur exactly once in it,
-// best first: those without changing text (|changing| has one flag per byte
-// of |page|), then those that begin at a tag or an attribute's name, then
-// the shorter. None holds a line end, "|" or a NUL byte, which a line of
+// Markers that end at |end| in |page| and occur exactly once in it, best
+// first: those without changing text (|changing| has one flag per byte of
+// |page|), then those that begin at a tag, an attribute's name or a folder
+// of an address, then the shorter. None holds a line end, "|" or a NUL byte, which a line of
 // comics.ini can't hold. At most |limit| of them.
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
-                                  size_t valueStart, size_t limit);
+                                  size_t end, size_t limit);
 
 }  // namespace funnex::suggest

@@ -125,6 +125,23 @@ std::string RunUrlRule(const std::string& ruleLine, const std::string& catalogue
   return ImageOf(html);
 }
 
+// As RunUrlRule, for a rule that cuts an identifier.
+std::string RunIdRule(const std::string& ruleLine, const std::string& catalogueLine,
+                      const std::string& page, const std::string& pageUrl) {
+  const std::string file = "URL|\n" + ruleLine + "\n";
+  RuleReader reader(file);
+  DateRule unused;
+  while (ReadDateRule(reader, unused)) {
+  }
+  UrlRule rule;
+  if (!ReadUrlRule(reader, rule)) return "";
+  std::string identifier;
+  if (!FindRuleValue(rule, page, pageUrl, &identifier)) return "";
+  std::string html = HtmlOf(catalogueLine);
+  ReplaceAll(html, rule.token, EscapeMarkup(identifier));
+  return ImageOf(html);
+}
+
 std::string RunDateRule(const std::string& ruleLine, const std::string& catalogueLine,
                         std::time_t now) {
   const std::string file = ruleLine + "\nURL|\n";
@@ -159,6 +176,12 @@ struct Context {
   PageScan scan;
   std::multimap<std::string, size_t> values;
 };
+
+// A comics.ini line of the whole-address form.
+std::string WholeAddressRuleLine(const std::string& token, const std::string& host,
+                                 const std::string& path, const std::string& marker) {
+  return token + "|" + host + "|" + path + "|" + marker;  // FIXME after merge: whole-address form
+}
 
 std::string EscapeField(std::string_view text) {
   std::string out;
@@ -196,6 +219,50 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   s.markerMayChange = best->holdsChangingText;
 }
 
+// Where the value that begins at |start| ends: at its closing quote, or,
+// unquoted, at a blank or ">".
+size_t ValueEnd(std::string_view page, size_t start) {
+  const char quote = start > 0 ? page[start - 1] : '\0';
+  if (quote == '"' || quote == '\'') return page.find(quote, start);
+  return page.find_first_of(" \t\r\n>", start);
+}
+
+// The best rule that cuts the file name's first part, up to its first ".",
+// with the rest of the address in the catalogue line.
+void AddIdRule(const Context& c, Suggestion& s) {
+  const std::string token = Token(c.name, "ID");
+  const std::string& address = s.candidate.address;
+  std::optional<Marker> best;
+  const auto [from, to] = c.values.equal_range(address);
+  for (auto it = from; it != to; ++it) {
+    const size_t start = it->second;
+    const size_t end = ValueEnd(c.page, start);
+    if (end == std::string_view::npos) continue;
+    const std::string_view raw = std::string_view(c.page).substr(start, end - start);
+    const size_t pathEnd = std::min(raw.find_first_of("?#"), raw.size());
+    const size_t slash = raw.rfind('/', pathEnd == 0 ? 0 : pathEnd - 1);
+    const size_t cut = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = raw.find('.', cut);
+    if (dot == std::string_view::npos || dot <= cut || dot >= pathEnd) continue;
+    const std::string identifier(raw.substr(cut, dot - cut));
+    const std::string suffix(raw.substr(dot));
+    if (suffix.find('&') != std::string::npos || !address.ends_with(identifier + suffix)) continue;
+    const std::string prefix = address.substr(0, address.size() - identifier.size() - suffix.size());
+    const std::string catalogue = CatalogueLine(c.name, c.pageUrl, Html(prefix) + token + Html(suffix));
+    for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
+      const std::string rule = token + "|" + c.request.host + "|" + EscapeField(c.request.path) +
+                               "|" + marker.text;
+      const std::string result = RunIdRule(rule, catalogue, c.page, c.pageUrl);
+      if (result != address) continue;
+      if (!best || marker.holdsChangingText < best->holdsChangingText) {
+        best = marker;
+        s.idRule = {rule, catalogue, result};
+      }
+      break;
+    }
+  }
+}
+
 void AddDateRule(const Context& c, Suggestion& s) {
   const std::optional<DatePath> path = FindDatePath(s.candidate.address, BaseDate(c.now));
   if (!path) return;
@@ -227,8 +294,10 @@ SuggestResult Suggest(const std::string& page, const std::string& pageUrl, std::
     Suggestion s;
     s.candidate = candidate;
     AddUrlRule(c, s);
+    if (s.urlRule.rule.empty() || s.markerMayChange) AddIdRule(c, s);
     AddDateRule(c, s);
-    if (!s.urlRule.rule.empty() || !s.dateRule.rule.empty()) result.suggestions.push_back(std::move(s));
+    if (!s.urlRule.rule.empty() || !s.idRule.rule.empty() || !s.dateRule.rule.empty())
+      result.suggestions.push_back(std::move(s));
   }
   return result;
 }
@@ -249,9 +318,17 @@ std::string FormatSuggestions(const SuggestResult& result) {
       if (s.markerMayChange)
         out += "   note:       the marker holds text that may change from day to day\n";
     }
+    if (!s.idRule.rule.empty()) {
+      out += std::string(s.urlRule.rule.empty() ? "   A rule" : "   Or a rule") +
+             " that cuts only the identifier, up to the next \".\" (right while the\n"
+             "   site keeps the address's other parts):\n";
+      out += "   comics.ini: " + s.idRule.rule + "\n";
+      out += "   Pikora.ini: " + s.idRule.catalogue + "\n";
+      out += "   check:      the rule gives " + s.idRule.result + "\n";
+    }
     if (!s.dateRule.rule.empty()) {
-      out += "   or, without a fetch, a date rule (above the URL| line), right only when the\n"
-             "   site names each day's strip by its date:\n";
+      out += "   Or, without a fetch, a date rule (above the URL| line; right while the site\n"
+             "   names each day's strip by its date):\n";
       out += "   comics.ini: " + s.dateRule.rule + "\n";
       out += "   Pikora.ini: " + s.dateRule.catalogue + "\n";
       out += "   check:      today the rule gives " + s.dateRule.result + "\n";

@@ -29,6 +29,10 @@ struct Suggestion {
   RuleLines urlRule;
   // Its marker holds text that looks like it changes from day to day.
   bool markerMayChange = false;
+  // A URL rule of the classic form, which cuts only the identifier up to the
+  // next "." and leaves the address's other parts to the catalogue line:
+  // offered when the whole-address rule is missing or its marker may change.
+  RuleLines idRule;
   // A date rule, when the address holds the day's date; else empty.
   RuleLines dateRule;
 };

@@ -34,7 +34,7 @@ TEST(RuleMarkerTest, ChoosesTheSturdiestMarkerThatOccursOnce) {
        "/c.png", R"(href="?date=20261216"><img src=")", true},
       // A line end or a "|" ends every marker there: comics.ini can't hold them.
       {"<img src=\"/a.png\">\n<img src=\"/c.png\">", "/c.png", "<none>", false},
-      {R"(<img src="/a.png"><b>|</b><img src="/c.png">)", "/c.png", "<none>", false},
+      {R"(<img src="/a.png">|<img src="/c.png">)", "/c.png", "<none>", false},
       // Unquoted values.
       {R"(<img src=/a.png><img class=comic src=/c.png>)", "/c.png", "class=comic src=", false},
   };

@@ -121,8 +121,13 @@ TEST(SuggestPagesTest, TheBestSuggestionOfEveryStripPageIsTheShippedRulesImage) 
     ASSERT_FALSE(result.suggestions.empty()) << stem;
     const Suggestion& best = result.suggestions.front();
     EXPECT_EQ(best.candidate.address, shipped) << stem;
-    EXPECT_EQ(best.urlRule.result, shipped) << stem << ": " << best.urlRule.rule;
-    if (!best.dateRule.rule.empty()) EXPECT_EQ(best.dateRule.result, shipped) << stem;
+    // Every rule offered gives it; a whole-address rule or an identifier
+    // rule is always among them.
+    EXPECT_FALSE(best.urlRule.rule.empty() && best.idRule.rule.empty()) << stem;
+    for (const RuleLines* lines : {&best.urlRule, &best.idRule, &best.dateRule}) {
+      if (lines->rule.empty()) continue;
+      EXPECT_EQ(lines->result, shipped) << stem << ": " << lines->rule;
+    }
   }
   EXPECT_GT(pages, 0);
 }
