@@ -308,18 +308,23 @@ class Scanner {
     return out;
   }
 
-  // Each run of letters and digits that holds two digits or more: a date,
-  // a number, a code ("?date=20261216", "comic2-4210").
+  // In each run of letters and digits that holds two digits or more (a
+  // date, a number, a code), the part from its first digit on: "20261216"
+  // of "?date=20261216", "4210" of "comic2-4210", "20261214" of
+  // "ggmain20261214".
   void MarkNumbers(size_t start, size_t length) {
     const size_t end = std::min(page_.size(), start + length);
     size_t i = start;
     while (i < end) {
-      size_t run = i, digits = 0;
+      size_t run = i, digits = 0, firstDigit = end;
       while (run < end && std::isalnum(static_cast<unsigned char>(page_[run]))) {
-        digits += std::isdigit(static_cast<unsigned char>(page_[run])) ? 1 : 0;
+        if (std::isdigit(static_cast<unsigned char>(page_[run]))) {
+          firstDigit = std::min(firstDigit, run);
+          ++digits;
+        }
         ++run;
       }
-      if (digits >= 2) Mark(i, run - i);
+      if (digits >= 2) Mark(firstDigit, run - firstDigit);
       i = run + 1;
     }
   }

@@ -28,14 +28,14 @@ int BoundaryRank(std::string_view page, size_t start) {
 
 }  // namespace
 
+bool Sturdier(const Marker& a, const Marker& b) {
+  return std::make_tuple(a.holdsChangingText, a.rank, a.text.size()) <
+         std::make_tuple(b.holdsChangingText, b.rank, b.text.size());
+}
+
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
                                   size_t end, size_t limit) {
-  struct Choice {
-    bool holdsChanging;
-    int rank;
-    size_t start;
-  };
-  std::vector<Choice> choices;
+  std::vector<Marker> choices;
   size_t changingBytes = 0;
   bool unique = false;
   for (size_t length = 1; length <= kMaxMarker && length <= end; ++length) {
@@ -44,18 +44,14 @@ std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>
     if (start < changing.size() && changing[start]) ++changingBytes;
     // Once unique, every longer marker that ends at the same place is too.
     if (!unique) unique = Unique(page, page.substr(start, length));
-    if (unique) choices.push_back({changingBytes > 0, BoundaryRank(page, start), start});
+    if (!unique) continue;
+    int rank = BoundaryRank(page, start);
+    if (rank == 0 && length < kShortMarker) rank = 1;
+    choices.push_back({std::string(page.substr(start, length)), changingBytes > 0, rank});
   }
-  std::stable_sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
-    return std::tie(a.holdsChanging, a.rank) < std::tie(b.holdsChanging, b.rank);
-  });
-  std::vector<Marker> markers;
-  for (const Choice& choice : choices) {
-    if (markers.size() >= limit) break;
-    markers.push_back({std::string(page.substr(choice.start, end - choice.start)),
-                       choice.holdsChanging});
-  }
-  return markers;
+  std::stable_sort(choices.begin(), choices.end(), Sturdier);
+  if (choices.size() > limit) choices.resize(limit);
+  return choices;
 }
 
 }  // namespace funnex::suggest

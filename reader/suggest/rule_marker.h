@@ -19,12 +19,22 @@ struct Marker {
   // It holds text that looks like it changes from day to day (a number, a
   // date, a sentence), so tomorrow's page may not have it.
   bool holdsChangingText = false;
+  // Where it begins: 0 at a tag, an attribute's name or a folder of an
+  // address, when at least kShortMarker long; 1 at a quote, or shorter; 2
+  // elsewhere. Lower is sturdier.
+  int rank = 2;
 };
 
+// Markers shorter than this are too likely to turn up earlier on a later
+// page to count as well placed.
+constexpr size_t kShortMarker = 8;
+
+// Whether |a| is a sturdier marker than |b|: without changing text, then of
+// a lower rank, then shorter.
+bool Sturdier(const Marker& a, const Marker& b);
+
 // Markers that end at |end| in |page| and occur exactly once in it, best
-// first: those without changing text (|changing| has one flag per byte of
-// |page|), then those that begin at a tag, an attribute's name or a folder
-// of an address, then the shorter. None holds a line end, "|" or a NUL byte, which a line of
+// first by Sturdier (|changing| has one flag per byte of |page|). None holds a line end, "|" or a NUL byte, which a line of
 // comics.ini can't hold. At most |limit| of them.
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
                                   size_t end, size_t limit);

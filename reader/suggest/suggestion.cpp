@@ -9,6 +9,8 @@
 #include "reader/core/image_address.h"
 #include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
+#include "reader/core/strip_fetcher.h"
+#include "reader/core/strip_rules.h"
 #include "reader/core/web_address.h"
 #include "reader/suggest/date_path.h"
 #include "reader/suggest/html_scan.h"
@@ -118,27 +120,13 @@ std::string RunUrlRule(const std::string& ruleLine, const std::string& catalogue
   }
   UrlRule rule;
   if (!ReadUrlRule(reader, rule)) return "";
-  std::string address;
-  if (!FindImageAddress(page, rule.marker, pageUrl, &address)) return "";
+  std::string value;
+  const bool found = rule.form == UrlRuleForm::kAddress
+                         ? FindImageAddress(page, rule.marker, pageUrl, &value)
+                         : FindStripId(page, rule.marker, value);
+  if (!found) return "";
   std::string html = HtmlOf(catalogueLine);
-  ReplaceAll(html, rule.token, EscapeMarkup(address));
-  return ImageOf(html);
-}
-
-// As RunUrlRule, for a rule that cuts an identifier.
-std::string RunIdRule(const std::string& ruleLine, const std::string& catalogueLine,
-                      const std::string& page, const std::string& pageUrl) {
-  const std::string file = "URL|\n" + ruleLine + "\n";
-  RuleReader reader(file);
-  DateRule unused;
-  while (ReadDateRule(reader, unused)) {
-  }
-  UrlRule rule;
-  if (!ReadUrlRule(reader, rule)) return "";
-  std::string identifier;
-  if (!FindRuleValue(rule, page, pageUrl, &identifier)) return "";
-  std::string html = HtmlOf(catalogueLine);
-  ReplaceAll(html, rule.token, EscapeMarkup(identifier));
+  ReplaceAll(html, rule.token, EscapeMarkup(value));
   return ImageOf(html);
 }
 
@@ -180,13 +168,44 @@ struct Context {
 // A comics.ini line of the whole-address form.
 std::string WholeAddressRuleLine(const std::string& token, const std::string& host,
                                  const std::string& path, const std::string& marker) {
-  return token + "|" + host + "|" + path + "|" + marker;  // FIXME after merge: whole-address form
+  return token + "|" + host + "|" + path + "|" + marker + std::string(kAddressFormSuffix);
 }
 
 std::string EscapeField(std::string_view text) {
   std::string out;
   for (char c : text) out += c == '|' ? std::string("%7C") : std::string(1, c);
   return out;
+}
+
+// Where the value that begins at |start| ends: at its closing quote, or,
+// unquoted, at a blank or ">".
+size_t ValueEnd(std::string_view page, size_t start) {
+  const char quote = start > 0 ? page[start - 1] : '\0';
+  if (quote == '"' || quote == '\'') return page.find(quote, start);
+  return page.find_first_of(" \t\r\n>", start);
+}
+
+// Markers for the whole-address cut of the value that begins at |start|,
+// best first. A marker may end right before the value or inside it: behind
+// a "/" of the address, or where its changing part begins (".../ggmain"
+// before "20261214.jpg").
+std::vector<Marker> MarkersInValue(const Context& c, size_t start) {
+  std::vector<size_t> ends{start};
+  const size_t end = ValueEnd(c.page, start);
+  for (size_t i = start; end != std::string_view::npos && i < end; ++i) {
+    if (c.page[i] == '/' && i + 1 < end) ends.push_back(i + 1);
+    if (c.scan.changing[i]) {
+      ends.push_back(i);
+      break;
+    }
+  }
+  std::vector<Marker> markers;
+  for (size_t at : ends) {
+    for (Marker& marker : ChooseMarkers(c.page, c.scan.changing, at, kMarkersTried))
+      markers.push_back(std::move(marker));
+  }
+  std::stable_sort(markers.begin(), markers.end(), Sturdier);
+  return markers;
 }
 
 // The best whole-address rule for |candidate|: of the places that name it,
@@ -198,15 +217,12 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   std::string bestRule, bestResult;
   const auto [from, to] = c.values.equal_range(s.candidate.address);
   for (auto it = from; it != to; ++it) {
-    for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, it->second, kMarkersTried)) {
+    for (const Marker& marker : MarkersInValue(c, it->second)) {
       const std::string rule = WholeAddressRuleLine(token, c.request.host,
                                                     EscapeField(c.request.path), marker.text);
       const std::string result = RunUrlRule(rule, catalogue, c.page, c.pageUrl);
       if (result != s.candidate.address) continue;
-      const bool better = !best || (marker.holdsChangingText < best->holdsChangingText) ||
-                          (marker.holdsChangingText == best->holdsChangingText &&
-                           marker.text.size() < best->text.size());
-      if (better) {
+      if (!best || Sturdier(marker, *best)) {
         best = marker;
         bestRule = rule;
         bestResult = result;
@@ -217,14 +233,6 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   if (!best) return;
   s.urlRule = {bestRule, catalogue, bestResult};
   s.markerMayChange = best->holdsChangingText;
-}
-
-// Where the value that begins at |start| ends: at its closing quote, or,
-// unquoted, at a blank or ">".
-size_t ValueEnd(std::string_view page, size_t start) {
-  const char quote = start > 0 ? page[start - 1] : '\0';
-  if (quote == '"' || quote == '\'') return page.find(quote, start);
-  return page.find_first_of(" \t\r\n>", start);
 }
 
 // The best rule that cuts the file name's first part, up to its first ".",
@@ -252,9 +260,9 @@ void AddIdRule(const Context& c, Suggestion& s) {
     for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
       const std::string rule = token + "|" + c.request.host + "|" + EscapeField(c.request.path) +
                                "|" + marker.text;
-      const std::string result = RunIdRule(rule, catalogue, c.page, c.pageUrl);
+      const std::string result = RunUrlRule(rule, catalogue, c.page, c.pageUrl);
       if (result != address) continue;
-      if (!best || marker.holdsChangingText < best->holdsChangingText) {
+      if (!best || Sturdier(marker, *best)) {
         best = marker;
         s.idRule = {rule, catalogue, result};
       }

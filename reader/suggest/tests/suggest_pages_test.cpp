@@ -18,6 +18,7 @@
 #include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_fetcher.h"
+#include "reader/core/strip_rules.h"
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/image_candidates.h"
 #include "reader/suggest/suggestion.h"
@@ -100,7 +101,10 @@ std::string PageUrl(const UrlRule& rule) { return "https://" + rule.host + rule.
 // The image address the shipped rule puts on the day's page.
 std::string ShippedImage(const ShippedStrip& strip, const std::string& page) {
   std::string value;
-  if (!FindRuleValue(strip.rule, page, PageUrl(strip.rule), &value)) return "<not found>";
+  const bool found = strip.rule.form == UrlRuleForm::kAddress
+                         ? FindImageAddress(page, strip.rule.marker, PageUrl(strip.rule), &value)
+                         : FindStripId(page, strip.rule.marker, value);
+  if (!found) return "<not found>";
   std::string html = strip.htmlLine;
   ReplaceAll(html, strip.rule.token, EscapeMarkup(value));
   return ImageOf(html);
