@@ -52,6 +52,11 @@ std::string CleanName(std::string_view text) {
   return out;
 }
 
+// A host as a name: without "www.".
+std::string HostName(const std::string& host) {
+  return host.rfind("www.", 0) == 0 ? host.substr(4) : host;
+}
+
 // og:site_name; else the title up to its first separator ("xkcd: Snowed
 // In", "Penny Arcade - Comic - Slush"); else the host without "www.".
 std::string StripName(const PageScan& scan, const HttpRequest& page) {
@@ -64,7 +69,7 @@ std::string StripName(const PageScan& scan, const HttpRequest& page) {
     }
     name = CleanName(title);
   }
-  if (name.empty()) name = page.host.rfind("www.", 0) == 0 ? page.host.substr(4) : page.host;
+  if (name.empty()) name = HostName(page.host);
   return name;
 }
 
@@ -73,7 +78,8 @@ std::string StripName(const PageScan& scan, const HttpRequest& page) {
 // another kind, nor hold the shipped page's own date token.
 std::string Token(std::string_view name, std::string_view ending) {
   std::string token;
-  for (char c : name) {
+  // A host's name gives its first part: "questionablecontent.net".
+  for (char c : name.substr(0, name.find('.'))) {
     if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
       token += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (token.size() >= 20) break;

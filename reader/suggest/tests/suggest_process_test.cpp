@@ -43,7 +43,7 @@ TEST_F(SuggestProcessTest, SavedPagePrintsRulesThatGiveTheComic) {
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("comics.ini: QUESTIONABLECONTENTID|www.questionablecontent.net|/|"
-                            "id=\"strip\" src=\""),
+                            "id=\"strip\" src=\"|ADDRESS\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("check:      the rule gives "
