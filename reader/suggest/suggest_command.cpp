@@ -109,7 +109,7 @@ int RunSuggest(const FunnexOptions& options, std::FILE* out, std::FILE* err) {
     return 1;
   }
   if (saved) pageUrl = FormatHttpUrl(request);
-  const SuggestResult result = Suggest(page, pageUrl, std::time(nullptr));
+  const SuggestResult result = Suggest(page, FormatHttpUrl(request), pageUrl, std::time(nullptr));
   if (result.suggestions.empty()) {
     std::fprintf(err, "funnex: found no comic image that a rule can reach on %s\n",
                  pageUrl.c_str());

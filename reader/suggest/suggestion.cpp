@@ -163,9 +163,10 @@ std::multimap<std::string, size_t> ValuesByAddress(const std::string& page, cons
 
 struct Context {
   const std::string& page;
-  const std::string& pageUrl;
+  const std::string& pageUrl;  // where the page came from in the end: what it resolves against
   std::time_t now;
-  HttpRequest request;
+  HttpRequest request;  // the address asked for: what the rule asks for
+  std::string askedUrl;
   std::string name;
   PageScan scan;
   std::multimap<std::string, size_t> values;
@@ -218,7 +219,7 @@ std::vector<Marker> MarkersInValue(const Context& c, size_t start) {
 // the marker without changing text, then the shorter.
 void AddUrlRule(const Context& c, Suggestion& s) {
   const std::string token = Token(c.name, "ID");
-  const std::string catalogue = CatalogueLine(c.name, c.pageUrl, token);
+  const std::string catalogue = CatalogueLine(c.name, c.askedUrl, token);
   std::optional<Marker> best;
   std::string bestRule, bestResult;
   const auto [from, to] = c.values.equal_range(s.candidate.address);
@@ -262,7 +263,7 @@ void AddIdRule(const Context& c, Suggestion& s) {
     const std::string suffix(raw.substr(dot));
     if (suffix.find('&') != std::string::npos || !address.ends_with(identifier + suffix)) continue;
     const std::string prefix = address.substr(0, address.size() - identifier.size() - suffix.size());
-    const std::string catalogue = CatalogueLine(c.name, c.pageUrl, Html(prefix) + token + Html(suffix));
+    const std::string catalogue = CatalogueLine(c.name, c.askedUrl, Html(prefix) + token + Html(suffix));
     for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
       const std::string rule = token + "|" + c.request.host + "|" + EscapeField(c.request.path) +
                                "|" + marker.text;
@@ -285,19 +286,22 @@ void AddDateRule(const Context& c, Suggestion& s) {
   if (rule.find_first_of("\n\r") != std::string::npos || path->format.find('|') != std::string::npos)
     return;
   const std::string catalogue =
-      CatalogueLine(c.name, c.pageUrl, Html(path->prefix) + token + Html(path->suffix));
+      CatalogueLine(c.name, c.askedUrl, Html(path->prefix) + token + Html(path->suffix));
   const std::string result = RunDateRule(rule, catalogue, c.now);
   if (result == s.candidate.address) s.dateRule = {rule, catalogue, result};
 }
 
 }  // namespace
 
-SuggestResult Suggest(const std::string& page, const std::string& pageUrl, std::time_t now,
-                      size_t count) {
+SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
+                      const std::string& pageUrl, std::time_t now, size_t count) {
   SuggestResult result;
+  result.askedUrl = askedUrl;
   result.pageUrl = pageUrl;
-  Context c{page, pageUrl, now, {}, {}, ScanPage(page), {}};
-  if (!ParseHttpUrl(pageUrl, &c.request)) return result;
+  Context c{page, pageUrl, now, {}, {}, {}, ScanPage(page), {}};
+  HttpRequest fetched;
+  if (!ParseHttpUrl(askedUrl, &c.request) || !ParseHttpUrl(pageUrl, &fetched)) return result;
+  c.askedUrl = FormatHttpUrl(c.request);
   c.name = StripName(c.scan, c.request);
   c.values = ValuesByAddress(page, c.scan, pageUrl);
   result.name = c.name;
@@ -317,7 +321,12 @@ SuggestResult Suggest(const std::string& page, const std::string& pageUrl, std::
 }
 
 std::string FormatSuggestions(const SuggestResult& result) {
-  std::string out = "Rules for " + result.name + " from " + result.pageUrl + "\n";
+  std::string out = "Rules for " + result.name + " from " + result.askedUrl + "\n";
+  if (result.pageUrl != result.askedUrl) out += "(the page came from " + result.pageUrl + ")\n";
+  HttpRequest asked;
+  if (ParseHttpUrl(result.askedUrl, &asked) && asked.port != 0 &&
+      asked.port != (asked.scheme == "https" ? 443 : 80))
+    out += "(a rule names no port: a run asks for the page on port 80)\n";
   int number = 0;
   for (const Suggestion& s : result.suggestions) {
     out += "\n" + std::to_string(++number) + ". " + s.candidate.address + "\n";

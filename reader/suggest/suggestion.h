@@ -38,6 +38,7 @@ struct Suggestion {
 };
 
 struct SuggestResult {
+  std::string askedUrl;
   std::string pageUrl;
   std::string name;  // the strip's name for Pikora.ini
   // Candidates that have at least one rule, best first, at most as many as
@@ -46,11 +47,14 @@ struct SuggestResult {
   size_t candidates = 0;  // images that were not left out as decoys
 };
 
-// Rules for |page|, fetched from |pageUrl| (its final address, after
-// redirects), for the |count| best candidates that a rule can reach. Date
-// rules count their days from the base date of |now|.
-SuggestResult Suggest(const std::string& page, const std::string& pageUrl, std::time_t now,
-                      size_t count = 3);
+// Rules for |page|, asked for at |askedUrl| and fetched in the end from
+// |pageUrl| (after redirects), for the |count| best candidates that a rule
+// can reach. The rules ask for |askedUrl|, as the user gave it, since a
+// site's front page may redirect to the day's own address; the page's
+// references resolve against |pageUrl|, as in a run. Date rules count their
+// days from the base date of |now|.
+SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
+                      const std::string& pageUrl, std::time_t now, size_t count = 3);
 
 // The result as Funnex prints it: each candidate with its reasons, its
 // lines for comics.ini and Pikora.ini, and the address the rule gave.

@@ -121,7 +121,7 @@ TEST(SuggestPagesTest, TheBestSuggestionOfEveryStripPageIsTheShippedRulesImage) 
     ASSERT_NE(strip, nullptr) << "no shipped rule for " << entry.path();
     const std::string page = ReadText(entry.path());
     const std::string shipped = ShippedImage(*strip, page);
-    const SuggestResult result = Suggest(page, PageUrl(strip->rule), kNow);
+    const SuggestResult result = Suggest(page, PageUrl(strip->rule), PageUrl(strip->rule), kNow);
     ASSERT_FALSE(result.suggestions.empty()) << stem;
     const Suggestion& best = result.suggestions.front();
     EXPECT_EQ(best.candidate.address, shipped) << stem;
@@ -178,7 +178,7 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
     for (const std::string& decoy : c.decoys) {
       EXPECT_EQ(std::count(offered.begin(), offered.end(), decoy), 0) << c.file << ": " << decoy;
     }
-    const SuggestResult result = Suggest(page, c.pageUrl, kNow);
+    const SuggestResult result = Suggest(page, c.pageUrl, c.pageUrl, kNow);
     if (*c.best == '\0') {
       EXPECT_TRUE(result.suggestions.empty()) << c.file;
       continue;

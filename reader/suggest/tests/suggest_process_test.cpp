@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "loopback_server.h"
 #include "process_runner.h"
@@ -54,20 +56,38 @@ TEST_F(SuggestProcessTest, SavedPagePrintsRulesThatGiveTheComic) {
   EXPECT_FALSE(std::filesystem::exists("comic_out.htm"));
 }
 
-TEST_F(SuggestProcessTest, FetchedPageIsReadFromItsFinalAddress) {
-  testing::LoopbackServer server;
-  server.Set("/today", {200, Excerpt("gunnerkrigg_court.htm")});
-  const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/today";
-  const testing::ProcessResult result = Suggest("--suggest " + address);
+// A front page that redirects to the day's own address, as many do: the
+// page's references resolve against where it came from, and the rule asks
+// for the address the user gave.
+TEST_F(SuggestProcessTest, FetchedPageResolvesAgainstItsFinalAddress) {
+  httplib::Server server;
+  server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/strips/today.htm");
+  });
+  server.Get("/strips/today.htm", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html><head><title>Relay - today</title></head><body>"
+                    "<div id=\"comic\"><img src=\"art/7001.png\" width=\"800\"></div></body></html>",
+                    "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string site = "http://127.0.0.1:" + std::to_string(port);
+
+  const testing::ProcessResult result = Suggest("--suggest " + site + "/");
+  server.stop();
+  serving.join();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  // The excerpt's own references resolve against the address it came from.
-  EXPECT_NE(result.out.find("1. http://127.0.0.1:" + std::to_string(server.port()) +
-                            "/comics/00002950.jpg\n"),
+  EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
+            "Rules for Relay from " + site + "/\n"
+            "(the page came from " + site + "/strips/today.htm)\n"
+            "(a rule names no port: a run asks for the page on port 80)");
+  EXPECT_NE(result.out.find("1. " + site + "/strips/art/7001.png\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("comics.ini: RELAYID|127.0.0.1|/|"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("check:      the rule gives " + site + "/strips/art/7001.png\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("|127.0.0.1|/today|"), std::string::npos) << result.out;
-  ASSERT_FALSE(server.requests().empty());
-  EXPECT_EQ(server.requests().front().path, "/today");
 }
 
 TEST_F(SuggestProcessTest, InputItCantUseGetsAClearMessageAndAFailingStatus) {
