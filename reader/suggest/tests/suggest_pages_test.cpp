@@ -44,93 +44,140 @@ std::string ImageOf(const std::string& html) {
   return "";
 }
 
+// A name as the excerpts' file names write it: lower case, letters and
+// digits only, "&" as "and".
 std::string Normal(std::string_view name) {
   std::string out;
   for (char c : name) {
+    if (c == '&') out += "and";
     if (std::isalnum(static_cast<unsigned char>(c)))
       out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return out;
 }
 
-// A shipped web rule with its strip's HTML line.
+// A strip of the shipped catalogue, with its web rule when it has one.
 struct ShippedStrip {
-  UrlRule rule;
   std::string name;
   std::string htmlLine;
+  const UrlRule* rule = nullptr;  // null for a strip of date rules
 };
 
-std::vector<ShippedStrip> ShippedStrips() {
+struct Shipped {
+  std::vector<UrlRule> rules;
+  std::vector<ShippedStrip> strips;
+};
+
+Shipped ReadShipped() {
+  Shipped shipped;
   const std::string rules = ReadText(kSource / "data" / "comics.ini");
-  const std::vector<pikora::CatalogueEntry> catalogue =
-      pikora::ParseCatalogue(ReadText(kSource / "data" / "Pikora.ini"));
   RuleReader file(rules);
   DateRule date;
   while (ReadDateRule(file, date)) {
   }
-  std::vector<ShippedStrip> strips;
   UrlRule rule;
-  while (ReadUrlRule(file, rule)) {
-    ShippedStrip strip{rule, "", ""};
-    for (const pikora::CatalogueEntry& entry : catalogue) {
-      if (entry.htmlLine.find(rule.token) == std::string::npos) continue;
-      strip.name = entry.name;
-      strip.htmlLine = entry.htmlLine;
+  while (ReadUrlRule(file, rule)) shipped.rules.push_back(rule);
+  for (const pikora::CatalogueEntry& entry :
+       pikora::ParseCatalogue(ReadText(kSource / "data" / "Pikora.ini"))) {
+    ShippedStrip strip{entry.name, entry.htmlLine, nullptr};
+    for (const UrlRule& r : shipped.rules) {
+      if (entry.htmlLine.find(r.token) != std::string::npos) strip.rule = &r;
     }
-    strips.push_back(strip);
+    shipped.strips.push_back(strip);
   }
-  return strips;
+  return shipped;
 }
 
-// The strip an excerpt shows: its file is named for the strip's name or its
-// token (without "ID"), in lower case, perhaps with a word for the day
-// behind a "_" (smbc_webp.htm).
-const ShippedStrip* StripFor(const std::string& stem, const std::vector<ShippedStrip>& strips) {
+// The words a strip goes by in file names: its name (up to a ".", as in
+// "turnoff.us"), and its rule's token without the ending that says what it
+// cuts ("SMBCID", "ZITSIMG").
+std::vector<std::string> NamesOf(const ShippedStrip& strip) {
+  std::vector<std::string> names{Normal(strip.name.substr(0, strip.name.find('.')))};
+  if (strip.rule != nullptr) {
+    std::string token = strip.rule->token;
+    for (std::string_view ending : {"ID", "IMG"}) {
+      if (token.ends_with(ending)) token.resize(token.size() - ending.size());
+    }
+    names.push_back(Normal(token));
+  }
+  return names;
+}
+
+// The address an excerpt's opening comment names first, as "host/path".
+std::string CommentAddress(const std::string& page) {
+  const size_t open = page.find("<!--");
+  const size_t close = page.find("-->");
+  if (open == std::string::npos || close == std::string::npos || open > 16) return "";
+  const std::string comment = page.substr(open, close - open);
+  const size_t at = comment.find("://");
+  if (at == std::string::npos) return "";
+  std::string address = comment.substr(at + 3, comment.find_first_of(" \n,", at) - at - 3);
+  while (!address.empty() && std::string_view(".:;)").find(address.back()) != std::string::npos)
+    address.pop_back();
+  return address;
+}
+
+// The strip an excerpt shows: its file is named for the strip (smbc.htm,
+// cyanide_and_happiness.htm), perhaps with a word for the day behind a "_"
+// (smbc_webp.htm); else its opening comment names the strip's page.
+const ShippedStrip* StripFor(const std::string& stem, const std::string& page,
+                             const std::vector<ShippedStrip>& strips) {
   for (std::string name = stem;; name.resize(name.rfind('_'))) {
     for (const ShippedStrip& strip : strips) {
-      std::string token = strip.rule.token;
-      if (token.ends_with("ID")) token.resize(token.size() - 2);
-      if (Normal(name) == Normal(strip.name) || Normal(name) == Normal(token)) return &strip;
+      for (const std::string& known : NamesOf(strip)) {
+        if (Normal(name) == known) return &strip;
+      }
     }
-    if (name.rfind('_') == std::string::npos) return nullptr;
+    if (name.rfind('_') == std::string::npos) break;
   }
+  const std::string address = CommentAddress(page);
+  for (const ShippedStrip& strip : strips) {
+    if (strip.rule != nullptr && !address.empty() && address == strip.rule->host + strip.rule->path)
+      return &strip;
+  }
+  return nullptr;
 }
 
 std::string PageUrl(const UrlRule& rule) { return "https://" + rule.host + rule.path; }
 
 // The image address the shipped rule puts on the day's page.
 std::string ShippedImage(const ShippedStrip& strip, const std::string& page) {
+  const UrlRule& rule = *strip.rule;
   std::string value;
-  const bool found = strip.rule.form == UrlRuleForm::kAddress
-                         ? FindImageAddress(page, strip.rule.marker, PageUrl(strip.rule), &value)
-                         : FindStripId(page, strip.rule.marker, value);
+  const bool found = rule.form == UrlRuleForm::kAddress
+                         ? FindImageAddress(page, rule.marker, PageUrl(rule), &value)
+                         : FindStripId(page, rule.marker, value);
   if (!found) return "<not found>";
   std::string html = strip.htmlLine;
-  ReplaceAll(html, strip.rule.token, EscapeMarkup(value));
+  ReplaceAll(html, rule.token, EscapeMarkup(value));
   return ImageOf(html);
 }
 
+// Strips made of date rules have no page rule to match; their excerpts are
+// held to their rules elsewhere.
 TEST(SuggestPagesTest, TheBestSuggestionOfEveryStripPageIsTheShippedRulesImage) {
-  const std::vector<ShippedStrip> strips = ShippedStrips();
+  const Shipped shipped = ReadShipped();
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSource / "tests" / "strip_pages")) {
     if (entry.path().extension() != ".htm") continue;
-    ++pages;
     const std::string stem = entry.path().stem().string();
-    const ShippedStrip* strip = StripFor(stem, strips);
-    ASSERT_NE(strip, nullptr) << "no shipped rule for " << entry.path();
     const std::string page = ReadText(entry.path());
-    const std::string shipped = ShippedImage(*strip, page);
-    const SuggestResult result = Suggest(page, PageUrl(strip->rule), PageUrl(strip->rule), kNow);
+    const ShippedStrip* strip = StripFor(stem, page, shipped.strips);
+    ASSERT_NE(strip, nullptr) << "no shipped strip for " << entry.path();
+    if (strip->rule == nullptr) continue;
+    ++pages;
+    const std::string expected = ShippedImage(*strip, page);
+    const std::string pageUrl = PageUrl(*strip->rule);
+    const SuggestResult result = Suggest(page, pageUrl, pageUrl, kNow);
     ASSERT_FALSE(result.suggestions.empty()) << stem;
     const Suggestion& best = result.suggestions.front();
-    EXPECT_EQ(best.candidate.address, shipped) << stem;
+    EXPECT_EQ(best.candidate.address, expected) << stem;
     // Every rule offered gives it; a whole-address rule or an identifier
     // rule is always among them.
     EXPECT_FALSE(best.urlRule.rule.empty() && best.idRule.rule.empty()) << stem;
     for (const RuleLines* lines : {&best.urlRule, &best.idRule, &best.dateRule}) {
       if (lines->rule.empty()) continue;
-      EXPECT_EQ(lines->result, shipped) << stem << ": " << lines->rule;
+      EXPECT_EQ(lines->result, expected) << stem << ": " << lines->rule;
     }
   }
   EXPECT_GT(pages, 0);
