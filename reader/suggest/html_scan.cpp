@@ -62,6 +62,45 @@ size_t ValueLength(const GumboAttribute& attribute) {
   return raw.length;
 }
 
+bool IsUsableAddress(const GumboAttribute* attribute) {
+  if (attribute == nullptr) return false;
+  const std::string value = Trim(attribute->value);
+  return !value.empty() && value.rfind("data:", 0) != 0;
+}
+
+// The attribute of an <img> that holds the image's address: the original of
+// a resized image where the page names one, else src, else where pages that
+// load their images late keep it (data-src, data-lazy-src, any other
+// data-... attribute that holds an address).
+const GumboAttribute* ImageAttribute(const GumboElement& element) {
+  const GumboAttribute* original = gumbo_get_attribute(&element.attributes, "data-orig-file");
+  if (IsUsableAddress(original)) return original;
+  const GumboAttribute* source = gumbo_get_attribute(&element.attributes, "src");
+  if (IsUsableAddress(source)) return source;
+  for (const char* lazy : {"data-src", "data-lazy-src", "data-original"}) {
+    const GumboAttribute* other = gumbo_get_attribute(&element.attributes, lazy);
+    if (IsUsableAddress(other)) return other;
+  }
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* other = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    const std::string value = Trim(other->value);
+    if (std::string_view(other->name).rfind("data-", 0) == 0 && IsUsableAddress(other) &&
+        (value.rfind("http", 0) == 0 || value[0] == '/'))
+      return other;
+  }
+  return nullptr;
+}
+
+// Whether |text| ends like an image file's address.
+bool HasImageExtension(std::string_view text) {
+  text = text.substr(0, text.find_first_of("?#"));
+  const std::string lower = Lower(text.substr(text.size() > 5 ? text.size() - 5 : 0));
+  for (std::string_view extension : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".avif"}) {
+    if (lower.ends_with(extension)) return true;
+  }
+  return false;
+}
+
 int Words(std::string_view text) {
   int words = 0;
   bool inWord = false;
@@ -94,7 +133,16 @@ bool IsStructural(std::string_view name) {
 // Whether an attribute's value is a sentence, such as a strip's hover text,
 // that changes with the day's strip as a whole.
 bool IsSentence(std::string_view name, std::string_view value) {
-  return !IsStructural(name) && Words(value) > 2;
+  const bool handler = name.rfind("on", 0) == 0;  // script: "big('a.png'); return false;"
+  // A strip's title ("Level Up"), unless it only says it is a comic.
+  if (name == "alt" || name == "title") {
+    const std::string lower = Lower(value);
+    const bool comic = lower.find("comic") != std::string::npos ||
+                       lower.find("strip") != std::string::npos ||
+                       lower.find("cartoon") != std::string::npos;
+    return Words(value) >= 2 && !comic;
+  }
+  return !IsStructural(name) && !handler && Words(value) > 2;
 }
 
 class Scanner {
@@ -139,6 +187,7 @@ class Scanner {
       if (start == std::string_view::npos) continue;
       scan_.valueStarts.push_back(start);
       const size_t length = std::min(ValueLength(*attribute), page_.size() - start);
+      if (std::string_view(attribute->name).rfind("on", 0) == 0) QuotedImages(start, length);
       if (IsSentence(attribute->name, page_.substr(start, length))) {
         Mark(start, length);
       } else {
@@ -157,8 +206,11 @@ class Scanner {
         break;
       case GUMBO_TAG_SCRIPT:
         if (const char* type = Attribute(element, "type");
-            type != nullptr && Lower(Trim(type)) == "application/ld+json")
+            type != nullptr && Lower(Trim(type)) == "application/ld+json") {
           JsonLd(node);
+        } else {
+          ScriptText(node);
+        }
         break;
       default:
         break;
@@ -167,25 +219,18 @@ class Scanner {
 
   void Img(const GumboNode* node) {
     const GumboElement& element = node->v.element;
-    const auto usable = [](const GumboAttribute* a) {
-      if (a == nullptr) return false;
-      const std::string value = Trim(a->value);
-      return !value.empty() && value.rfind("data:", 0) != 0;
-    };
-    const GumboAttribute* source = gumbo_get_attribute(&element.attributes, "src");
-    // Pages that load their images late keep the address elsewhere.
-    for (const char* lazy : {"data-src", "data-lazy-src", "data-original"}) {
-      if (usable(source)) break;
-      source = gumbo_get_attribute(&element.attributes, lazy);
-    }
-    if (!usable(source)) return;
+    const GumboAttribute* source = ImageAttribute(element);
+    if (source == nullptr) return;
     ImageRef image;
     image.source = ImageRef::Source::kImg;
     image.value = Trim(source->value);
     image.width = Dimension(Attribute(element, "width"));
     image.height = Dimension(Attribute(element, "height"));
     if (const char* alt = Attribute(element, "alt")) image.alt = Lower(Trim(alt));
-    image.hasTitle = Attribute(element, "title") != nullptr;
+    if (const char* title = Attribute(element, "title")) {
+      image.title = Lower(Trim(title));
+      image.hasTitle = true;
+    }
     for (const GumboNode* up = node; up != nullptr && up->type == GUMBO_NODE_ELEMENT;
          up = up->parent) {
       const GumboElement& e = up->v.element;
@@ -194,6 +239,7 @@ class Scanner {
       if (e.tag == GUMBO_TAG_HEADER || e.tag == GUMBO_TAG_NAV || e.tag == GUMBO_TAG_FOOTER ||
           e.tag == GUMBO_TAG_ASIDE)
         image.inPageFrame = true;
+      if (e.tag == GUMBO_TAG_ARTICLE || e.tag == GUMBO_TAG_MAIN) image.inMainContent = true;
       for (const char* name : {"id", "class"}) {
         if (const char* value = Attribute(e, name)) image.containers.push_back(value);
       }
@@ -260,6 +306,38 @@ class Scanner {
     }
   }
 
+  void ScriptText(const GumboNode* script) {
+    const GumboVector& children = script->v.element.children;
+    if (children.length == 0) return;
+    const auto* text = static_cast<const GumboNode*>(children.data[0]);
+    if (text->type != GUMBO_NODE_TEXT) return;
+    const GumboStringPiece& raw = text->v.text.original_text;
+    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) return;
+    QuotedImages(static_cast<size_t>(raw.data - page_.data()), raw.length);
+  }
+
+  // The quoted image addresses in the script text at |start|: "big('a.png')".
+  void QuotedImages(size_t start, size_t length) {
+    const std::string_view text = page_.substr(start, length);
+    size_t i = 0;
+    while (i < text.size()) {
+      const size_t open = text.find_first_of("'\"", i);
+      if (open == std::string_view::npos) return;
+      const size_t close = text.find(text[open], open + 1);
+      if (close == std::string_view::npos) return;
+      const std::string_view value = text.substr(open + 1, close - open - 1);
+      if (!value.empty() && value.find_first_of(" \t\r\n<>&") == std::string_view::npos &&
+          HasImageExtension(value)) {
+        ImageRef image;
+        image.source = ImageRef::Source::kScript;
+        image.value = std::string(value);
+        scan_.images.push_back(std::move(image));
+        scan_.valueStarts.push_back(start + open + 1);
+      }
+      i = close + 1;
+    }
+  }
+
   // Text that holds numbers, or runs on as sentences, changes with the day.
   void Text(const GumboNode* node) {
     const GumboStringPiece& raw = node->v.text.original_text;
@@ -312,8 +390,11 @@ class Scanner {
   // date, a number, a code), the part from its first digit on: "20261216"
   // of "?date=20261216", "4210" of "comic2-4210", "20261214" of
   // "ggmain20261214".
+  // In an address, what follows a date or number is the day's own too: the
+  // slug of "/2026/04/19/artefacts/".
   void MarkNumbers(size_t start, size_t length) {
     const size_t end = std::min(page_.size(), start + length);
+    const bool address = page_.substr(start, end - start).find('/') != std::string_view::npos;
     size_t i = start;
     while (i < end) {
       size_t run = i, digits = 0, firstDigit = end;
@@ -324,7 +405,10 @@ class Scanner {
         }
         ++run;
       }
-      if (digits >= 2) Mark(firstDigit, run - firstDigit);
+      if (digits >= 2) {
+        Mark(firstDigit, (address ? end : run) - firstDigit);
+        if (address) return;
+      }
       i = run + 1;
     }
   }

@@ -14,7 +14,8 @@ namespace funnex::suggest {
 
 // One place where the page names an image.
 struct ImageRef {
-  enum class Source { kImg, kOpenGraph, kTwitter, kJsonLd };
+  // kScript: a quoted image address in a script or an event handler.
+  enum class Source { kImg, kOpenGraph, kTwitter, kJsonLd, kScript };
   Source source = Source::kImg;
   // The value with its character references decoded and its blanks trimmed,
   // not yet resolved against the page's address.
@@ -27,8 +28,10 @@ struct ImageRef {
   std::vector<std::string> containers;
   bool inLink = false;     // inside an <a>
   bool inPageFrame = false;  // inside a <header>, <nav>, <footer> or <aside>
+  bool inMainContent = false;  // inside an <article> or <main>
   std::string alt;         // lower-cased
-  bool hasTitle = false;   // a title, as comics give for their hover text
+  std::string title;       // lower-cased; comics give one for their hover text
+  bool hasTitle = false;
 };
 
 struct PageScan {
@@ -37,8 +40,9 @@ struct PageScan {
   std::vector<std::string> variants;
   std::string siteName;  // og:site_name, decoded
   std::string title;     // <title>, decoded, blanks collapsed
-  // Offsets in the page where a quoted or unquoted attribute value, or a
-  // string of a JSON-LD script, begins: the places a marker can end. Sorted.
+  // Offsets in the page where a quoted or unquoted attribute value, a
+  // string of a JSON-LD script, or an image address quoted in a script or
+  // an event handler begins: the places a marker can end. Sorted.
   std::vector<size_t> valueStarts;
   // One flag per byte of the page: true where the text looks like it
   // changes from one day's page to the next (numbers, dates, sentences in

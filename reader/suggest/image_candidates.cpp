@@ -140,9 +140,11 @@ enum Feature {
   kNumber,     // a running number in the file name
   kLarge,      // declared large
   kHoverText,  // an <img> with a title
+  kMainContent,  // an <img> in the page's <article> or <main>
+  kComicText,  // an <img> whose alt or title says it is a comic
   kFeatureCount
 };
-constexpr int kWeights[kFeatureCount] = {2, 2, 3, 2, 2, 1, 2, 1};
+constexpr int kWeights[kFeatureCount] = {2, 2, 3, 2, 2, 1, 2, 1, 1, 2};
 
 struct Tally {
   size_t order = 0;
@@ -169,6 +171,10 @@ void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
     case ImageRef::Source::kJsonLd:
       AddReason(tally, kJsonLd, "JSON-LD image");
       break;
+    case ImageRef::Source::kScript:
+      if (tally.sources.count(ImageRef::Source::kScript) == 0)
+        tally.reasons.push_back("quoted in a script");
+      break;
     case ImageRef::Source::kImg: {
       const auto comic = std::find_if(image.containers.begin(), image.containers.end(), IsComicName);
       if (comic != image.containers.end()) {
@@ -177,6 +183,9 @@ void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
         tally.reasons.push_back("<img>");
       }
       if (image.hasTitle) AddReason(tally, kHoverText, "with hover text");
+      if (image.inMainContent) AddReason(tally, kMainContent, "in the page's main content");
+      if (IsComicName(image.alt) || IsComicName(image.title))
+        AddReason(tally, kComicText, "its text names a comic");
       break;
     }
   }
@@ -238,6 +247,11 @@ std::vector<Candidate> RankCandidates(const PageScan& scan, std::string_view pag
     candidate.address = address;
     for (int f = 0; f < kFeatureCount; ++f) candidate.score += tally.features[f] ? kWeights[f] : 0;
     candidate.score += static_cast<int>(tally.sources.size()) - 1;  // places that agree
+    // An image that only the page's description names, and no part of the
+    // page shows, is often a card made for sharing.
+    if (tally.sources.count(ImageRef::Source::kImg) == 0 &&
+        tally.sources.count(ImageRef::Source::kScript) == 0)
+      candidate.score -= 1;
     candidate.reasons = std::move(tally.reasons);
     ranked.emplace_back(tally.order, std::move(candidate));
   }

@@ -7,9 +7,13 @@
 namespace funnex::suggest {
 namespace {
 
-bool Unique(std::string_view page, std::string_view marker) {
-  const size_t first = page.find(marker);
-  return first != std::string_view::npos && page.find(marker, first + 1) == std::string_view::npos;
+// How often |marker| occurs in |page|, counted up to |most|.
+size_t Occurrences(std::string_view page, std::string_view marker, size_t most) {
+  size_t count = 0;
+  for (size_t at = page.find(marker); at != std::string_view::npos && count < most;
+       at = page.find(marker, at + 1))
+    ++count;
+  return count;
 }
 
 bool CantStandInRule(char c) { return c == '\n' || c == '\r' || c == '|' || c == '\0'; }
@@ -29,25 +33,29 @@ int BoundaryRank(std::string_view page, size_t start) {
 }  // namespace
 
 bool Sturdier(const Marker& a, const Marker& b) {
-  return std::make_tuple(a.holdsChangingText, a.rank, a.text.size()) <
-         std::make_tuple(b.holdsChangingText, b.rank, b.text.size());
+  return std::make_tuple(a.holdsChangingText, a.occurrences > 1, a.rank, a.text.size()) <
+         std::make_tuple(b.holdsChangingText, b.occurrences > 1, b.rank, b.text.size());
 }
 
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
                                   size_t end, size_t limit) {
+  constexpr size_t kMostCounted = 1000;
   std::vector<Marker> choices;
   size_t changingBytes = 0;
-  bool unique = false;
+  bool isFirst = false, isUnique = false;
   for (size_t length = 1; length <= kMaxMarker && length <= end; ++length) {
     const size_t start = end - length;
     if (CantStandInRule(page[start])) break;
     if (start < changing.size() && changing[start]) ++changingBytes;
-    // Once unique, every longer marker that ends at the same place is too.
-    if (!unique) unique = Unique(page, page.substr(start, length));
-    if (!unique) continue;
+    const std::string_view text = page.substr(start, length);
+    // Once first, or once unique, so is every longer marker that ends here.
+    if (!isFirst) isFirst = page.find(text) == start;
+    if (!isFirst) continue;
+    const size_t occurrences = isUnique ? 1 : Occurrences(page, text, kMostCounted);
+    isUnique = occurrences == 1;
     int rank = BoundaryRank(page, start);
     if (rank == 0 && length < kShortMarker) rank = 1;
-    choices.push_back({std::string(page.substr(start, length)), changingBytes > 0, rank});
+    choices.push_back({std::string(text), changingBytes > 0, occurrences, rank});
   }
   std::stable_sort(choices.begin(), choices.end(), Sturdier);
   if (choices.size() > limit) choices.resize(limit);

@@ -19,6 +19,9 @@ struct Marker {
   // It holds text that looks like it changes from day to day (a number, a
   // date, a sentence), so tomorrow's page may not have it.
   bool holdsChangingText = false;
+  // How often it occurs on the page; the first occurrence is always the one
+  // it was chosen for, so a run, which takes the first, finds the same.
+  size_t occurrences = 1;
   // Where it begins: 0 at a tag, an attribute's name or a folder of an
   // address, when at least kShortMarker long; 1 at a quote, or shorter; 2
   // elsewhere. Lower is sturdier.
@@ -29,11 +32,13 @@ struct Marker {
 // page to count as well placed.
 constexpr size_t kShortMarker = 8;
 
-// Whether |a| is a sturdier marker than |b|: without changing text, then of
-// a lower rank, then shorter.
+// Whether |a| is a sturdier marker than |b|: one without changing text,
+// which tomorrow's page is sure not to hold, then one that occurs once, then
+// of a lower rank, then the shorter.
 bool Sturdier(const Marker& a, const Marker& b);
 
-// Markers that end at |end| in |page| and occur exactly once in it, best
+// Markers that end at |end| in |page| and occur nowhere before it, so that
+// a run, which takes a marker's first occurrence, finds this one; best
 // first by Sturdier (|changing| has one flag per byte of |page|). None holds a line end, "|" or a NUL byte, which a line of
 // comics.ini can't hold. At most |limit| of them.
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,

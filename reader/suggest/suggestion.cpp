@@ -77,12 +77,20 @@ std::string StripName(const PageScan& scan, const HttpRequest& page) {
 // that says what the rule yields. It must not be taken for a date rule of
 // another kind, nor hold the shipped page's own date token.
 std::string Token(std::string_view name, std::string_view ending) {
+  constexpr size_t kLongest = 16;
   std::string token;
-  // A host's name gives its first part: "questionablecontent.net".
-  for (char c : name.substr(0, name.find('.'))) {
-    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
-      token += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (token.size() >= 20) break;
+  // Whole words while they fit; a host's name gives its first part
+  // ("questionablecontent.net").
+  std::string word;
+  for (char c : std::string(name.substr(0, name.find('.'))) + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (word.empty()) continue;
+    if (!token.empty() && token.size() + word.size() > kLongest) break;
+    token += word.substr(0, kLongest + 8);
+    word.clear();
   }
   if (token.empty()) token = "STRIP";
   if (token.rfind("SUNDAY", 0) == 0 || token.rfind("WEEKDAY", 0) == 0 ||
@@ -153,10 +161,13 @@ std::multimap<std::string, size_t> ValuesByAddress(const std::string& page, cons
   std::multimap<std::string, size_t> values;
   for (size_t start : scan.valueStarts) {
     if (start == 0) continue;
-    // A marker of the one character before the value is found right there.
-    const std::string_view rest = std::string_view(page).substr(start - 1);
+    // The page from a little before the value on, with all of that as the
+    // marker: found right at the value, with the attribute's name in front.
+    const size_t from = start - std::min<size_t>(start, 64);
+    const std::string_view rest = std::string_view(page).substr(from);
     std::string address;
-    if (FindImageAddress(rest, rest.substr(0, 1), pageUrl, &address)) values.emplace(address, start);
+    if (FindImageAddress(rest, rest.substr(0, start - from), pageUrl, &address))
+      values.emplace(address, start);
   }
   return values;
 }
@@ -199,7 +210,10 @@ size_t ValueEnd(std::string_view page, size_t start) {
 std::vector<Marker> MarkersInValue(const Context& c, size_t start) {
   std::vector<size_t> ends{start};
   const size_t end = ValueEnd(c.page, start);
-  for (size_t i = start; end != std::string_view::npos && i < end; ++i) {
+  // Not inside "https://".
+  const size_t scheme = c.page.substr(start, end - start).find("://");
+  const size_t from = scheme == std::string::npos ? start : start + scheme + 3;
+  for (size_t i = from; end != std::string_view::npos && i < end; ++i) {
     if (c.page[i] == '/' && i + 1 < end) ends.push_back(i + 1);
     if (c.scan.changing[i]) {
       ends.push_back(i);
@@ -240,6 +254,7 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   if (!best) return;
   s.urlRule = {bestRule, catalogue, bestResult};
   s.markerMayChange = best->holdsChangingText;
+  s.markerOccurrences = best->occurrences;
 }
 
 // The best rule that cuts the file name's first part, up to its first ".",
@@ -340,6 +355,9 @@ std::string FormatSuggestions(const SuggestResult& result) {
       out += "   check:      the rule gives " + s.urlRule.result + "\n";
       if (s.markerMayChange)
         out += "   note:       the marker holds text that may change from day to day\n";
+      if (s.markerOccurrences > 1)
+        out += "   note:       the marker occurs " + std::to_string(s.markerOccurrences) +
+               " times on the page; a run takes the first, which is this image\n";
     }
     if (!s.idRule.rule.empty()) {
       out += std::string(s.urlRule.rule.empty() ? "   A rule" : "   Or a rule") +

@@ -29,6 +29,9 @@ struct Suggestion {
   RuleLines urlRule;
   // Its marker holds text that looks like it changes from day to day.
   bool markerMayChange = false;
+  // How often its marker occurs on the page: more than once only when every
+  // marker that occurs once holds changing text; the first is the image's.
+  size_t markerOccurrences = 1;
   // A URL rule of the classic form, which cuts only the identifier up to the
   // next "." and leaves the address's other parts to the catalogue line:
   // offered when the whole-address rule is missing or its marker may change.

@@ -35,6 +35,9 @@ TEST(RuleMarkerTest, ChoosesTheSturdiestMarkerThatOccursOnce) {
       // A line end or a "|" ends every marker there: comics.ini can't hold them.
       {"<img src=\"/a.png\">\n<img src=\"/c.png\">", "/c.png", "<none>", false},
       {R"(<img src="/a.png">|<img src="/c.png">)", "/c.png", "<none>", false},
+      // Where no marker occurs once, one that occurs first here.
+      {R"x(<a onclick="big('c.png')"></a><a onclick="big('d.png')"></a>)x", "c.png",
+       R"x(onclick="big(')x", false},
       // Unquoted values.
       {R"(<img src=/a.png><img class=comic src=/c.png>)", "/c.png", "class=comic src=", false},
   };

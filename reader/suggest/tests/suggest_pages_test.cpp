@@ -169,7 +169,10 @@ TEST(SuggestPagesTest, TheBestSuggestionOfEveryStripPageIsTheShippedRulesImage) 
     const std::string expected = ShippedImage(*strip, page);
     const std::string pageUrl = PageUrl(*strip->rule);
     const SuggestResult result = Suggest(page, pageUrl, pageUrl, kNow);
-    ASSERT_FALSE(result.suggestions.empty()) << stem;
+    if (result.suggestions.empty()) {
+      ADD_FAILURE() << "no suggestion for " << stem;
+      continue;
+    }
     const Suggestion& best = result.suggestions.front();
     EXPECT_EQ(best.candidate.address, expected) << stem;
     // Every rule offered gives it; a whole-address rule or an identifier
