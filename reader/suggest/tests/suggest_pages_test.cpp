@@ -214,6 +214,13 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
         "https://fernwood.example/comics/fernwood_0417_print.png",
         "https://fernwood.example/assets/home.png", "https://fernwood.example/comics/fernwood_0416.png"},
        false},
+      // The strip only in a script; thumbnails link to older ones.
+      {"gallery_script.htm", "https://papermoths.example/gallery/",
+       "https://papermoths.example/gallery/strips/moths-417.png",
+       {"https://papermoths.example/gallery/img/moth-logo.png",
+        "https://papermoths.example/gallery/img/loading.gif",
+        "https://papermoths.example/gallery/thumbs/moths-416.png"},
+       false},
       {"only_decoys.htm", "https://lanternlane.example/", "",
        {"https://lanternlane.example/img/logo-social.png", "https://lanternlane.example/img/lantern.svg",
         "https://lanternlane.example/img/first.png", "https://lanternlane.example/img/prev.png",
