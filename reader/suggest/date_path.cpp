@@ -10,9 +10,9 @@ namespace funnex::suggest {
 namespace {
 
 // Whole dates, then the parts that count beside one.
-constexpr const char* kWholeDates[] = {
-    "%Y%m%d", "%Y-%m-%d", "%Y_%m_%d", "%Y/%m/%d", "%Y.%m.%d", "%m%d%Y", "%m-%d-%Y",
-    "%d%m%Y", "%d-%m-%Y", "%d.%m.%Y", "%y%m%d",   "%m%d%y",   "%Y-%#m-%#d"};
+constexpr const char* kWholeDates[] = {"%Y%m%d", "%Y-%m-%d", "%Y_%m_%d",  "%Y/%m/%d", "%Y.%m.%d",
+                                       "%m%d%Y", "%m-%d-%Y", "%d%m%Y",    "%d-%m-%Y", "%d.%m.%Y",
+                                       "%y%m%d", "%m%d%y",   "%Y-%#m-%#d"};
 constexpr const char* kDateParts[] = {"%Y/%m", "%Y-%m", "%Y_%m", "%Y"};
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -41,7 +41,8 @@ std::vector<Form> Forms(const std::tm& date, bool withParts) {
 }
 
 // The forms of |date| in |address| from |from| on, each between non-digits.
-std::vector<Match> FindForms(std::string_view address, size_t from, const std::vector<Form>& forms) {
+std::vector<Match> FindForms(std::string_view address, size_t from,
+                             const std::vector<Form>& forms) {
   std::vector<Match> matches;
   size_t i = from;
   while (i < address.size()) {

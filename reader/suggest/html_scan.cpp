@@ -28,7 +28,9 @@ std::string Lower(std::string_view text) {
 }
 
 std::string Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return std::string(text);
@@ -50,7 +52,8 @@ int Dimension(const char* value) {
 size_t ValueStart(std::string_view page, const GumboAttribute& attribute) {
   const GumboStringPiece& raw = attribute.original_value;
   if (raw.data == nullptr || raw.length == 0) return std::string_view::npos;
-  if (raw.data < page.data() || raw.data >= page.data() + page.size()) return std::string_view::npos;
+  if (raw.data < page.data() || raw.data >= page.data() + page.size())
+    return std::string_view::npos;
   size_t start = static_cast<size_t>(raw.data - page.data());
   if (raw.data[0] == '"' || raw.data[0] == '\'') ++start;
   return start;
@@ -124,9 +127,10 @@ bool HasDigitRun(std::string_view text, size_t run) {
 // Attributes whose values name the page's structure and stay from day to day.
 bool IsStructural(std::string_view name) {
   static constexpr std::string_view kNames[] = {
-      "id",   "class",      "property", "name",     "rel",   "type",  "role",  "lang",
-      "charset", "http-equiv", "itemprop", "itemtype", "for",  "target", "align", "width",
-      "height", "media", "loading", "decoding", "crossorigin", "referrerpolicy"};
+      "id",      "class",    "property",    "name",          "rel",      "type",
+      "role",    "lang",     "charset",     "http-equiv",    "itemprop", "itemtype",
+      "for",     "target",   "align",       "width",         "height",   "media",
+      "loading", "decoding", "crossorigin", "referrerpolicy"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 

@@ -26,11 +26,11 @@ struct ImageRef {
   // <img> only: the id and class values of the element and of its ancestors
   // below <body>, as written, nearest first.
   std::vector<std::string> containers;
-  bool inLink = false;     // inside an <a>
-  bool inPageFrame = false;  // inside a <header>, <nav>, <footer> or <aside>
+  bool inLink = false;         // inside an <a>
+  bool inPageFrame = false;    // inside a <header>, <nav>, <footer> or <aside>
   bool inMainContent = false;  // inside an <article> or <main>
-  std::string alt;         // lower-cased
-  std::string title;       // lower-cased; comics give one for their hover text
+  std::string alt;             // lower-cased
+  std::string title;           // lower-cased; comics give one for their hover text
   bool hasTitle = false;
 };
 

@@ -87,27 +87,28 @@ bool IsDecoyAddress(const AddressPath& p, const std::set<std::string>& variants,
   const std::vector<std::string> words = NameWords(p.fileName);
   if (HasWord(words, {"2x", "3x"})) return true;  // image@2x.png, image_2x.png
   if (p.fileName.ends_with(".ico") || p.fileName.ends_with(".svg")) return true;
-  if (HasPart(p.path, {"logo", "icon", "thumb", "header", "banner", "sprite", "avatar",
-                       "pixel", "spacer", "emoji"}))
+  if (HasPart(p.path, {"logo", "icon", "thumb", "header", "banner", "sprite", "avatar", "pixel",
+                       "spacer", "emoji"}))
     return true;
-  return HasWord(NameWords(p.path), {"og", "social", "share", "button", "buttons", "badge",
-                                     "default", "placeholder", "blank", "ad", "ads", "masthead",
-                                     "tracking", "beacon", "1x1"});
+  return HasWord(NameWords(p.path),
+                 {"og", "social", "share", "button", "buttons", "badge", "default", "placeholder",
+                  "blank", "ad", "ads", "masthead", "tracking", "beacon", "1x1"});
 }
 
 bool IsNavigationWord(const std::vector<std::string>& words) {
-  return HasWord(words, {"previous", "prev", "next", "first", "last", "random", "archive",
-                         "archives", "rss", "feed", "back", "forward", "oldest", "newest", "home",
-                         "arrow", "nav"});
+  return HasWord(
+      words, {"previous", "prev", "next", "first", "last", "random", "archive", "archives", "rss",
+              "feed", "back", "forward", "oldest", "newest", "home", "arrow", "nav"});
 }
 
 bool IsDecoyContainer(const std::string& value) {
-  return HasWord(NameWords(value),
-                 {"nav", "navigation", "navbar", "menu", "header", "footer", "sidebar",
-                  "masthead", "topbar", "banner", "logo", "social", "share", "related", "more",
-                  "recent", "thumbs", "thumbnail", "thumbnails", "avatar", "ad", "ads", "advert",
-                  "sponsor", "promo", "widget", "breadcrumb", "breadcrumbs", "pagination", "pager",
-                  "comments", "author", "profile"});
+  return HasWord(NameWords(value), {"nav",      "navigation", "navbar",      "menu",       "header",
+                                    "footer",   "sidebar",    "masthead",    "topbar",     "banner",
+                                    "logo",     "social",     "share",       "related",    "more",
+                                    "recent",   "thumbs",     "thumbnail",   "thumbnails", "avatar",
+                                    "ad",       "ads",        "advert",      "sponsor",    "promo",
+                                    "widget",   "breadcrumb", "breadcrumbs", "pagination", "pager",
+                                    "comments", "author",     "profile"});
 }
 
 bool IsComicName(const std::string& value) {
@@ -116,10 +117,11 @@ bool IsComicName(const std::string& value) {
 
 // Whether this one reference to an image is a decoy.
 bool IsDecoyRef(const ImageRef& image, const AddressPath& p) {
-  const bool tiny = (image.width >= 0 && image.width <= 2) || (image.height >= 0 && image.height <= 2);
-  const bool small = (image.width >= 0 && image.width < 100 && image.height >= 0 &&
-                      image.height < 100) ||
-                     (image.width >= 0 && image.width < 50) || (image.height >= 0 && image.height < 50);
+  const bool tiny =
+      (image.width >= 0 && image.width <= 2) || (image.height >= 0 && image.height <= 2);
+  const bool small =
+      (image.width >= 0 && image.width < 100 && image.height >= 0 && image.height < 100) ||
+      (image.width >= 0 && image.width < 50) || (image.height >= 0 && image.height < 50);
   if (tiny || small) return true;
   if (image.source != ImageRef::Source::kImg) return false;
   if (image.inPageFrame) return true;
@@ -132,16 +134,16 @@ bool IsDecoyRef(const ImageRef& image, const AddressPath& p) {
 }
 
 enum Feature {
-  kMeta,       // og:image or twitter:image
-  kJsonLd,     // a JSON-LD image
-  kContainer,  // an <img> in an element whose id or class names a comic
-  kFolder,     // a folder named for comics
-  kDate,       // a date in the file name
-  kNumber,     // a running number in the file name
-  kLarge,      // declared large
-  kHoverText,  // an <img> with a title
+  kMeta,         // og:image or twitter:image
+  kJsonLd,       // a JSON-LD image
+  kContainer,    // an <img> in an element whose id or class names a comic
+  kFolder,       // a folder named for comics
+  kDate,         // a date in the file name
+  kNumber,       // a running number in the file name
+  kLarge,        // declared large
+  kHoverText,    // an <img> with a title
   kMainContent,  // an <img> in the page's <article> or <main>
-  kComicText,  // an <img> whose alt or title says it is a comic
+  kComicText,    // an <img> whose alt or title says it is a comic
   kFeatureCount
 };
 constexpr int kWeights[kFeatureCount] = {2, 2, 3, 2, 2, 1, 2, 1, 1, 2};
@@ -176,7 +178,8 @@ void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
         tally.reasons.push_back("quoted in a script");
       break;
     case ImageRef::Source::kImg: {
-      const auto comic = std::find_if(image.containers.begin(), image.containers.end(), IsComicName);
+      const auto comic =
+          std::find_if(image.containers.begin(), image.containers.end(), IsComicName);
       if (comic != image.containers.end()) {
         AddReason(tally, kContainer, "<img> in \"" + *comic + "\"");
       } else if (tally.sources.count(ImageRef::Source::kImg) == 0) {
@@ -199,8 +202,8 @@ void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
     AddReason(tally, kNumber, "a number in its name");
   }
   if (image.width >= 400 || image.height >= 300)
-    AddReason(tally, kLarge, "declared " + std::to_string(image.width) + "x" +
-                                 std::to_string(image.height));
+    AddReason(tally, kLarge,
+              "declared " + std::to_string(image.width) + "x" + std::to_string(image.height));
 }
 
 }  // namespace

@@ -79,13 +79,27 @@ class Reader {
       if (pos_ >= text_.size()) return false;
       const char e = text_[pos_++];
       switch (e) {
-        case 'b': out->value += '\b'; break;
-        case 'f': out->value += '\f'; break;
-        case 'n': out->value += '\n'; break;
-        case 'r': out->value += '\r'; break;
-        case 't': out->value += '\t'; break;
-        case 'u': if (!Unicode(&out->value)) return false; break;
-        default: out->value += e; break;  // '"', '\\', '/'
+        case 'b':
+          out->value += '\b';
+          break;
+        case 'f':
+          out->value += '\f';
+          break;
+        case 'n':
+          out->value += '\n';
+          break;
+        case 'r':
+          out->value += '\r';
+          break;
+        case 't':
+          out->value += '\t';
+          break;
+        case 'u':
+          if (!Unicode(&out->value)) return false;
+          break;
+        default:
+          out->value += e;
+          break;  // '"', '\\', '/'
       }
     }
     return false;
@@ -98,10 +112,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char c = text_[pos_++];
       code <<= 4;
-      if (c >= '0' && c <= '9') code |= c - '0';
-      else if (c >= 'a' && c <= 'f') code |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') code |= c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        code |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        code |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        code |= c - 'A' + 10;
+      else
+        return false;
     }
     if (code < 0x80) {
       *out += static_cast<char>(code);
@@ -119,8 +137,8 @@ class Reader {
   // true, false, null or a number: anything up to the next delimiter.
   bool Literal() {
     const size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '}' &&
-           text_[pos_] != ']' && !IsSpace(text_[pos_]))
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '}' && text_[pos_] != ']' &&
+           !IsSpace(text_[pos_]))
       ++pos_;
     return pos_ > start;
   }

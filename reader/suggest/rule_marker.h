@@ -39,8 +39,8 @@ bool Sturdier(const Marker& a, const Marker& b);
 
 // Markers that end at |end| in |page| and occur nowhere before it, so that
 // a run, which takes a marker's first occurrence, finds this one; best
-// first by Sturdier (|changing| has one flag per byte of |page|). None holds a line end, "|" or a NUL byte, which a line of
-// comics.ini can't hold. At most |limit| of them.
+// first by Sturdier (|changing| has one flag per byte of |page|). None holds a line end, "|" or a
+// NUL byte, which a line of comics.ini can't hold. At most |limit| of them.
 std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>& changing,
                                   size_t end, size_t limit);
 

@@ -1,10 +1,9 @@
 #include "reader/suggest/suggest_command.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -35,18 +34,30 @@ class ErrorHost final : public RunHost {
 
 std::string Cause(const FetchOutcome& outcome) {
   switch (outcome.error) {
-    case FetchError::kResolve: return "the name did not resolve";
-    case FetchError::kConnect: return "the connection was refused or reset";
-    case FetchError::kTls: return "the TLS handshake or the certificate check failed";
-    case FetchError::kConnectTimeout: return "timed out while connecting";
-    case FetchError::kStallTimeout: return "timed out: no data arrived for too long";
-    case FetchError::kOverallTimeout: return "timed out: the page took too long as a whole";
-    case FetchError::kTooLarge: return "the page is too large";
-    case FetchError::kRedirect: return "too many redirects, or one to an address not followed";
-    case FetchError::kCancelled: return "the fetch was cancelled";
-    case FetchError::kOther: return "the fetch failed";
-    case FetchError::kNone: break;
+    case FetchError::kResolve:
+      return "the name did not resolve";
+    case FetchError::kConnect:
+      return "the connection was refused or reset";
+    case FetchError::kTls:
+      return "the TLS handshake or the certificate check failed";
+    case FetchError::kConnectTimeout:
+      return "timed out while connecting";
+    case FetchError::kStallTimeout:
+      return "timed out: no data arrived for too long";
+    case FetchError::kOverallTimeout:
+      return "timed out: the page took too long as a whole";
+    case FetchError::kTooLarge:
+      return "the page is too large";
+    case FetchError::kRedirect:
+      return "too many redirects, or one to an address not followed";
+    case FetchError::kCancelled:
+      return "the fetch was cancelled";
+    case FetchError::kOther:
+      return "the fetch failed";
+    case FetchError::kNone:
+      break;
   }
+  if (outcome.status == 0) return "no answer came";
   if (outcome.status == 403 || outcome.status == 429)
     return "the site refuses automated requests (" + std::to_string(outcome.status) + ")";
   if (outcome.status < 200 || outcome.status > 299)
@@ -56,17 +67,19 @@ std::string Cause(const FetchOutcome& outcome) {
 }
 
 bool ReadFile(const std::string& name, std::string* text, std::string* error) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
     *error = "can't read " + name + ": " + std::strerror(errno);
     return false;
   }
-  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    *error = "can't read " + name;
-    return false;
-  }
-  return true;
+  char buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int cause = errno;
+  std::fclose(file);
+  if (failed) *error = "can't read " + name + ": " + std::strerror(cause);
+  return !failed;
 }
 
 bool FetchPage(const HttpRequest& request, std::string* page, std::string* finalUrl,
@@ -98,7 +111,8 @@ int RunSuggest(const FunnexOptions& options, std::FILE* out, std::FILE* err) {
   if (!ParseHttpUrl(address, &request)) {
     std::fprintf(err, "funnex: not an http or https address: %s\n", address.c_str());
     if (!saved)
-      std::fprintf(err, "funnex: for a saved page, give its address too: --suggest FILE --base ADDRESS\n");
+      std::fprintf(
+          err, "funnex: for a saved page, give its address too: --suggest FILE --base ADDRESS\n");
     return 2;
   }
   std::string page, pageUrl, error;

@@ -29,11 +29,20 @@ std::string Html(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -99,12 +108,20 @@ std::string Token(std::string_view name, std::string_view ending) {
   return token + std::string(ending);
 }
 
+// |text| for a field of comics.ini or Pikora.ini: a "|" as "%7C", as in
+// an address.
+std::string EscapeField(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '|' ? std::string("%7C") : std::string(1, c);
+  return out;
+}
+
 // The strip's line for Pikora.ini, in the shipped catalogue's style, with
 // |image| (markup already escaped) as the image's address.
 std::string CatalogueLine(const std::string& name, const std::string& pageUrl,
                           const std::string& image) {
-  return name + "|<h3><a href=\"" + Html(pageUrl) + "\">" + Html(name) + "</a></h3><p><img src=\"" +
-         image + "\" alt=\"" + Html(name) + " for DAYLONG\"></p>|Y";
+  return name + "|<h3><a href=\"" + Html(EscapeField(pageUrl)) + "\">" + Html(name) +
+         "</a></h3><p><img src=\"" + image + "\" alt=\"" + Html(name) + " for DAYLONG\"></p>|Y";
 }
 
 // The HTML line of a catalogue line.
@@ -189,12 +206,6 @@ std::string WholeAddressRuleLine(const std::string& token, const std::string& ho
   return token + "|" + host + "|" + path + "|" + marker + std::string(kAddressFormSuffix);
 }
 
-std::string EscapeField(std::string_view text) {
-  std::string out;
-  for (char c : text) out += c == '|' ? std::string("%7C") : std::string(1, c);
-  return out;
-}
-
 // Where the value that begins at |start| ends: at its closing quote, or,
 // unquoted, at a blank or ">".
 size_t ValueEnd(std::string_view page, size_t start) {
@@ -239,8 +250,8 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   const auto [from, to] = c.values.equal_range(s.candidate.address);
   for (auto it = from; it != to; ++it) {
     for (const Marker& marker : MarkersInValue(c, it->second)) {
-      const std::string rule = WholeAddressRuleLine(token, c.request.host,
-                                                    EscapeField(c.request.path), marker.text);
+      const std::string rule =
+          WholeAddressRuleLine(token, c.request.host, EscapeField(c.request.path), marker.text);
       const std::string result = RunUrlRule(rule, catalogue, c.page, c.pageUrl);
       if (result != s.candidate.address) continue;
       if (!best || Sturdier(marker, *best)) {
@@ -277,11 +288,14 @@ void AddIdRule(const Context& c, Suggestion& s) {
     const std::string identifier(raw.substr(cut, dot - cut));
     const std::string suffix(raw.substr(dot));
     if (suffix.find('&') != std::string::npos || !address.ends_with(identifier + suffix)) continue;
-    const std::string prefix = address.substr(0, address.size() - identifier.size() - suffix.size());
-    const std::string catalogue = CatalogueLine(c.name, c.askedUrl, Html(prefix) + token + Html(suffix));
-    for (const Marker& marker : ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
-      const std::string rule = token + "|" + c.request.host + "|" + EscapeField(c.request.path) +
-                               "|" + marker.text;
+    const std::string prefix =
+        address.substr(0, address.size() - identifier.size() - suffix.size());
+    const std::string catalogue = CatalogueLine(
+        c.name, c.askedUrl, Html(EscapeField(prefix)) + token + Html(EscapeField(suffix)));
+    for (const Marker& marker :
+         ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
+      const std::string rule =
+          token + "|" + c.request.host + "|" + EscapeField(c.request.path) + "|" + marker.text;
       const std::string result = RunUrlRule(rule, catalogue, c.page, c.pageUrl);
       if (result != address) continue;
       if (!best || Sturdier(marker, *best)) {
@@ -298,10 +312,12 @@ void AddDateRule(const Context& c, Suggestion& s) {
   if (!path) return;
   const std::string token = Token(c.name, "PATH");
   const std::string rule = token + "|" + std::to_string(path->dayOffset) + "|" + path->format;
-  if (rule.find_first_of("\n\r") != std::string::npos || path->format.find('|') != std::string::npos)
+  if (rule.find_first_of("\n\r") != std::string::npos ||
+      path->format.find('|') != std::string::npos)
     return;
   const std::string catalogue =
-      CatalogueLine(c.name, c.askedUrl, Html(path->prefix) + token + Html(path->suffix));
+      CatalogueLine(c.name, c.askedUrl,
+                    Html(EscapeField(path->prefix)) + token + Html(EscapeField(path->suffix)));
   const std::string result = RunDateRule(rule, catalogue, c.now);
   if (result == s.candidate.address) s.dateRule = {rule, catalogue, result};
 }
@@ -368,8 +384,9 @@ std::string FormatSuggestions(const SuggestResult& result) {
       out += "   check:      the rule gives " + s.idRule.result + "\n";
     }
     if (!s.dateRule.rule.empty()) {
-      out += "   Or, without a fetch, a date rule (above the URL| line; right while the site\n"
-             "   names each day's strip by its date):\n";
+      out +=
+          "   Or, without a fetch, a date rule (above the URL| line; right while the site\n"
+          "   names each day's strip by its date):\n";
       out += "   comics.ini: " + s.dateRule.rule + "\n";
       out += "   Pikora.ini: " + s.dateRule.catalogue + "\n";
       out += "   check:      today the rule gives " + s.dateRule.result + "\n";

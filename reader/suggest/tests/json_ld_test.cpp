@@ -19,7 +19,8 @@ TEST(JsonLdTest, FindsImagesInEveryShape) {
       {R"({"image":{"contentUrl":"/c.png"}})", {"/c.png"}},
       {R"({"@graph":[{"@type":"WebPage"},{"@type":"ComicStory","image":"/g.png"}]})", {"/g.png"}},
       // Escapes are decoded: "\/" is "/", "\u0026" is "&".
-      {R"({"image":"https:\/\/a.example\/x.png?a=1\u0026b=2"})", {"https://a.example/x.png?a=1&b=2"}},
+      {R"({"image":"https:\/\/a.example\/x.png?a=1\u0026b=2"})",
+       {"https://a.example/x.png?a=1&b=2"}},
       // "url" counts only inside an image.
       {R"({"url":"/page","image":"/i.png","logo":{"url":"/logo.png"}})", {"/i.png"}},
       // What stood before a fault is kept.

@@ -24,8 +24,8 @@ TEST(RuleMarkerTest, ChoosesTheSturdiestMarkerThatOccursOnce) {
     bool holdsChangingText;
   } cases[] = {
       // The shortest that occurs once, begun at an attribute's name.
-      {R"(<img src="/logo.png"><img id="strip" src="/c/5601.png">)", "/c/5601", R"(id="strip" src=")",
-       false},
+      {R"(<img src="/logo.png"><img id="strip" src="/c/5601.png">)", "/c/5601",
+       R"(id="strip" src=")", false},
       // Not across the day's hover text, though that is unique.
       {R"(<img src="/logo.png"><img title="Sleep is for people without hypotheses." src="/c/1.png">)",
        "/c/1", R"(" src=")", false},
@@ -54,7 +54,8 @@ TEST(RuleMarkerTest, EveryMarkerOccursOnceAndEndsAtTheValue) {
   const size_t at = page.rfind("/x.png");
   for (const Marker& marker : ChooseMarkers(page, ScanPage(page).changing, at, 100)) {
     EXPECT_EQ(page.find(marker.text), at - marker.text.size()) << marker.text;
-    EXPECT_EQ(page.find(marker.text, at - marker.text.size() + 1), std::string::npos) << marker.text;
+    EXPECT_EQ(page.find(marker.text, at - marker.text.size() + 1), std::string::npos)
+        << marker.text;
   }
 }
 

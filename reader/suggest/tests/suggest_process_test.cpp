@@ -24,9 +24,9 @@ const std::filesystem::path kSource = COMICS_SOURCE_DIR;
 class SuggestProcessTest : public ::testing::Test {
  protected:
   testing::ProcessResult Suggest(const std::string& arguments) {
-    return testing::RunWithoutDisplay(dir_.path(), "TZ=UTC no_proxy='*'",
-                                      "faketime '2026-12-15 12:00:00' '" FUNNEX_BINARY "' " +
-                                          arguments);
+    return testing::RunWithoutDisplay(
+        dir_.path(), "TZ=UTC no_proxy='*'",
+        "faketime '2026-12-15 12:00:00' '" FUNNEX_BINARY "' " + arguments);
   }
   static std::string Excerpt(const std::string& name) {
     return ReadBytes(kSource / "tests" / "strip_pages" / name);
@@ -65,9 +65,10 @@ TEST_F(SuggestProcessTest, FetchedPageResolvesAgainstItsFinalAddress) {
     res.set_redirect("/strips/today.htm");
   });
   server.Get("/strips/today.htm", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<html><head><title>Relay - today</title></head><body>"
-                    "<div id=\"comic\"><img src=\"art/7001.png\" width=\"800\"></div></body></html>",
-                    "text/html");
+    res.set_content(
+        "<html><head><title>Relay - today</title></head><body>"
+        "<div id=\"comic\"><img src=\"art/7001.png\" width=\"800\"></div></body></html>",
+        "text/html");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
@@ -79,9 +80,12 @@ TEST_F(SuggestProcessTest, FetchedPageResolvesAgainstItsFinalAddress) {
   serving.join();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
-            "Rules for Relay from " + site + "/\n"
-            "(the page came from " + site + "/strips/today.htm)\n"
-            "(a rule names no port: a run asks for the page on port 80)");
+            "Rules for Relay from " + site +
+                "/\n"
+                "(the page came from " +
+                site +
+                "/strips/today.htm)\n"
+                "(a rule names no port: a run asks for the page on port 80)");
   EXPECT_NE(result.out.find("1. " + site + "/strips/art/7001.png\n"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("comics.ini: RELAYID|127.0.0.1|/|"), std::string::npos) << result.out;
@@ -104,6 +108,7 @@ TEST_F(SuggestProcessTest, InputItCantUseGetsAClearMessageAndAFailingStatus) {
   } cases[] = {
       {"--suggest missing.htm --base https://a.example/", 1,
        "funnex: can't read missing.htm: No such file or directory\n"},
+      {"--suggest . --base https://a.example/", 1, "funnex: can't read .: Is a directory\n"},
       {"--suggest decoys.htm --base ftp://a.example/", 2,
        "funnex: not an http or https address: ftp://a.example/\n"},
       {"--suggest decoys.htm", 2,
