@@ -12,6 +12,7 @@
 #include "reader/core/reader_settings.h"
 #include "reader/qt/open_with_desktop.h"
 #include "reader/qt/reader_app.h"
+#include "reader/suggest/suggest_command.h"
 
 int main(int argc, char** argv) {
   funnex::FunnexOptions options;
@@ -35,8 +36,7 @@ int main(int argc, char** argv) {
             }
           });
     case funnex::FunnexCommand::kSuggest:
-      std::fprintf(stderr, "funnex: this command is not available in this build\n");
-      return 2;
+      return funnex::suggest::RunSuggest(options, stdout, stderr);
     case funnex::FunnexCommand::kRun:
       break;
   }

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgumbo-dev
   faketime tzdata
   # Installing and packaging: the menu entry check, dpkg-shlibdeps, a
   # virtual display for a menu start, and headless Chromium for the page test.
