@@ -7,7 +7,7 @@
 
 #include "reader/core/fetch_pool.h"
 #include "reader/core/reader_settings.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/rule_file.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {

@@ -21,7 +21,8 @@ namespace {
 constexpr std::time_t kSundayEvening = 1042426800;
 constexpr char kParseError[] = "Error parsing for the comic id from the web page.";
 
-// Every rule of |ini| as "D name|dayOffset|text" or "U token|host|path|marker".
+// Every rule of |ini| as "D name|dayOffset|text" or "U token|host|path|marker",
+// the latter with "|ADDRESS" behind it for the whole-address form.
 std::vector<std::string> ReadAll(const std::string& ini) {
   std::vector<std::string> rules;
   RuleReader file(ini);
@@ -31,7 +32,8 @@ std::vector<std::string> ReadAll(const std::string& ini) {
   }
   UrlRule url;
   while (ReadUrlRule(file, url)) {
-    rules.push_back("U " + url.token + "|" + url.host + "|" + url.path + "|" + url.marker);
+    rules.push_back("U " + url.token + "|" + url.host + "|" + url.path + "|" + url.marker +
+                    (url.form == UrlRuleForm::kAddress ? "|ADDRESS" : ""));
   }
   return rules;
 }
@@ -61,6 +63,12 @@ TEST(ReadRulesTest, Sections) {
       {"URL|\nT||/p|m\nU|h2|/q|n\n", {}},
       {"URL|\n|h|/p|m\nU|h2|/q|n\n", {}},
       {"|0|x\nT|h|/p|m\n", {"U 0|x\nT|h|/p|m"}},
+      // "|ADDRESS" at the line's end gives the whole-address form, for that
+      // rule only; anywhere else, or in other letters, it is marker text.
+      {"URL|\nT|h|/p|src=\"|ADDRESS\nU|h2|/q|n\n", {"U T|h|/p|src=\"|ADDRESS", "U U|h2|/q|n"}},
+      {"URL|\nT|h|/p|m|ADDRESS|x\nU|h2|/q|m|address\n",
+       {"U T|h|/p|m|ADDRESS|x", "U U|h2|/q|m|address"}},
+      {"URL|\nT|h|/p||ADDRESS\nU|h2|/q|n\n", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAll(c.ini), c.expected) << c.ini;
