@@ -1,7 +1,9 @@
-// The shipped data sets. Every web rule of data/comics.ini runs against a
-// small hand-written excerpt of its site's front page (tests/strip_pages/),
-// shaped like the real page: the strip's image where the site has it, and
-// the decoys around it (an og:image, logos, thumbnails, navigation images).
+// The shipped data sets. Every strip of data/Pikora.ini is held to an
+// excerpt of its site's page (tests/strip_pages/), shaped like the real page
+// at the month its comment names: the strip's image where the site has it,
+// and the decoys before it (an og:image, logos, thumbnails, navigation
+// images). A web rule runs on its excerpt; a strip made of date rules shows
+// the address that its excerpt holds for that day.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/image_address.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "recording_host.h"
@@ -46,53 +49,202 @@ Rules ReadRules(const std::filesystem::path& ini) {
   return rules;
 }
 
-// What each web rule must find in its excerpt, and the image address that
-// the strip's HTML line then shows.
-struct Site {
+std::vector<pikora::CatalogueEntry> ReadCatalogue() {
+  return pikora::ParseCatalogue(ReadText(kSource / "data" / pikora::kCatalogueFileName));
+}
+
+std::string Excerpt(const char* name) { return ReadText(kSource / "tests" / "strip_pages" / name); }
+
+// The src of the first <img> in |html|; empty when it has none.
+std::string ImageSource(const std::string& html) {
+  static const std::string kOpen = "<img src=\"";
+  const size_t start = html.find(kOpen);
+  if (start == std::string::npos) return "";
+  const size_t end = html.find('"', start + kOpen.size());
+  return html.substr(start + kOpen.size(), end - start - kOpen.size());
+}
+
+// The image address that each web rule's excerpt must give the strip's line.
+struct WebStrip {
   const char* token;
   const char* excerpt;
-  const char* identifier;
   const char* image;
 };
-const Site kSites[] = {
-    {"XKCDID", "xkcd.htm", "snowed_in", "https://imgs.xkcd.com/comics/snowed_in.png"},
-    {"QCID", "questionable_content.htm", "5601",
-     "https://www.questionablecontent.net/comics/5601.png"},
-    {"SMBCID", "smbc.htm", "1765784513-20261215",
-     "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
-    {"DINOSAURID", "dinosaur_comics.htm", "4210", "https://www.qwantz.com/comics/comic2-4210.png"},
-    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "00002950",
-     "https://www.gunnerkrigg.com/comics/00002950.jpg"},
-    {"GIRLGENIUSID", "girl_genius.htm", "ggmain20261214",
+const WebStrip kWebStrips[] = {
+    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/snowed_in.png"},
+    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/5601.png"},
+    {"SMBCID", "smbc.htm", "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
+    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-4210.png"},
+    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00002950.jpg"},
+    {"GIRLGENIUSID", "girl_genius.htm",
      "https://www.girlgeniusonline.com/ggmain/strips/ggmain20261214.jpg"},
-    {"PENNYARCADEID", "penny_arcade.htm", "20261214-Xa7bQ2mR",
+    {"PENNYARCADEID", "penny_arcade.htm",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
+    {"TURNOFFIMG", "turnoff.htm", "https://turnoff.us/image/en/gitsubmodule.png"},
+    {"SEQARTIMG", "sequential_art.htm", "https://www.collectedcurios.com/SA_1296_small.jpg"},
+    {"WARPEASIMG", "war_and_peas.htm",
+     "https://warandpeas.com/wp-content/uploads/2026/04/war-and-peas-artefacts.jpg"},
+    {"EXOIMG", "extra_ordinary.htm", "https://www.exocomics.com/wp-content/uploads/764.jpg"},
+    {"ZITSIMG", "zits.htm", "https://resources.arcamax.com/newspics/97/9712/2a4f1c3e9d.gif"},
+    {"BABYBLUESIMG", "baby_blues.htm",
+     "https://resources.arcamax.com/newspics/97/9712/7be20d5c41.jpg"},
+    {"FOKKESUKKEIMG", "fokke_en_sukke.htm",
+     "https://images.nrc.nl/Qx1R9v_fDk2pZ0cA=/1280x/filters:no_upscale()/s3/static.nrc.nl/"
+     "wp-content/uploads/2026/12/14/fokke-sukke-1214.png"},
+    {"LECTRRIMG", "lectrr.htm",
+     "https://prod-img.standaard.be/public/nieuws/lectrr-14-december-2026-a1b2c3d4.jpg"
+     "?width=1280&format=jpg"},
+    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_2891.jpg"},
+    {"GWTBIMG", "gone_with_the_blastwave.htm",
+     "https://www.blastwave-comic.com/comics/gwtb119.jpg"},
+    {"MONKEYUSERIMG", "monkey_user.htm", "https://www.monkeyuser.com/2026/hotfix/hotfix.png"},
+    {"CYANIDEIMG", "cyanide_and_happiness.htm",
+     "https://static.explosm.net/2026/12/15/snowman-rights.png"},
+    {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo2026-12-14-a8b1c2.png"},
+    {"TPSIMG", "three_panel_soul.htm",
+     "https://www.threepanelsoul.com/comics/1765800000-tps-snow-day.png"},
+    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2026-12-15-frost.png"},
+    {"SAVAGECHICKENSIMG", "savage_chickens.htm",
+     "https://www.savagechickens.com/wp-content/uploads/2026/12/chickensnowplan.jpg"},
+    {"AWKWARDZOMBIEIMG", "awkward_zombie.htm",
+     "https://www.awkwardzombie.com/comics/1765779200-level-up.png"},
+    {"FUCHSKINDIMG", "fuchskind.htm",
+     "https://www.fuchskind.de/galerie/comics/fuchskind_2026_12_11.png"},
+    {"SHELDONIMG", "sheldon.htm",
+     "https://www.sheldoncomics.com/wp-content/uploads/2026/12/sheldon-20261215.png"},
 };
 
-const Site* SiteFor(const std::string& token) {
-  for (const Site& site : kSites) {
-    if (token == site.token) return &site;
+const WebStrip* WebStripFor(const std::string& token) {
+  for (const WebStrip& strip : kWebStrips) {
+    if (token == strip.token) return &strip;
   }
   return nullptr;
 }
 
-std::string Excerpt(const Site& site) {
-  return ReadText(kSource / "tests" / "strip_pages" / site.excerpt);
+// Times of day, 12:00 UTC, in December 2026.
+constexpr std::time_t kMonday14 = 1797249600;
+constexpr std::time_t kTuesday15 = 1797336000;
+constexpr std::time_t kSaturday19 = 1797681600;
+constexpr std::time_t kSunday20 = 1797768000;
+
+// Strips whose image address the date rules make: the address a day gives,
+// and the excerpt of the site's page of that day, where there is one (Lunch
+// comes straight from the paper's picture service).
+struct DateStrip {
+  const char* name;
+  std::time_t day;
+  const char* image;
+  const char* excerpt;
+};
+const DateStrip kDateStrips[] = {
+    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
+     "kevin_and_kell.htm"},
+    {"Lunch", kTuesday15, "https://api.e24.no/content/v1/comics/2026-12-15", nullptr},
+    {"Lunch", kSaturday19, "https://api.e24.no/content/v1/comics/2026-12-18", nullptr},
+    {"Something Positive", kMonday14, "https://somethingpositive.net/sp12142026.png",
+     "something_positive.htm"},
+    {"Something Positive", kTuesday15, "https://somethingpositive.net/sp12152026.png", nullptr},
+    {"Something Positive", kSaturday19, "https://somethingpositive.net/sp12182026.png", nullptr},
+    {"Something Positive", kSunday20, "https://somethingpositive.net/sp12182026.png", nullptr},
+    {"Sinfest", kMonday14, "https://sinfest.xyz/btphp/comics/2026-12-14.jpg", "sinfest.htm"},
+};
+
+bool IsDateStrip(const std::string& name) {
+  for (const DateStrip& strip : kDateStrips) {
+    if (name == strip.name) return true;
+  }
+  return false;
+}
+
+const pikora::CatalogueEntry* EntryWithToken(const std::vector<pikora::CatalogueEntry>& entries,
+                                             const std::string& token) {
+  for (const pikora::CatalogueEntry& entry : entries) {
+    if (ImageSource(entry.htmlLine).find(token) != std::string::npos) return &entry;
+  }
+  return nullptr;
 }
 
 TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
   ASSERT_FALSE(rules.url.empty());
   for (const funnex::UrlRule& rule : rules.url) {
-    const Site* site = SiteFor(rule.token);
-    ASSERT_NE(site, nullptr) << "no page excerpt for the rule of " << rule.token;
+    SCOPED_TRACE(rule.token + " with marker " + rule.marker);
+    const WebStrip* strip = WebStripFor(rule.token);
+    ASSERT_NE(strip, nullptr) << "no page excerpt for the rule";
+    const pikora::CatalogueEntry* entry = EntryWithToken(entries, rule.token);
+    ASSERT_NE(entry, nullptr) << "no strip in Pikora.ini shows the token";
+
+    const std::string page = Excerpt(strip->excerpt);
+    std::string cut;
+    funnex::RecordingHost host;
+    if (rule.form == funnex::UrlRuleForm::kAddress) {
+      EXPECT_TRUE(
+          funnex::FindImageAddress(page, rule.marker, "https://" + rule.host + rule.path, &cut));
+    } else {
+      funnex::ReaderSettings settings;
+      funnex::CRunContext context(host, nullptr, settings);
+      context.ExtractStripId(page, rule.marker, cut);
+    }
+    std::string image = ImageSource(entry->htmlLine);
+    image.replace(image.find(rule.token), rule.token.size(), cut);
+    EXPECT_EQ(image, strip->image);
+    EXPECT_TRUE(host.lines.empty());
+  }
+}
+
+// The address a day gives stands in the excerpt, absolute or relative to
+// the site.
+TEST(DataSetTest, EveryDateRuleStripShowsTheDaysPicture) {
+  const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (const DateStrip& strip : kDateStrips) {
+    SCOPED_TRACE(std::string(strip.name) + " on " + std::to_string(strip.day));
+    const pikora::CatalogueEntry* entry = nullptr;
+    for (const pikora::CatalogueEntry& candidate : entries) {
+      if (candidate.name == strip.name) entry = &candidate;
+    }
+    ASSERT_NE(entry, nullptr);
+    comics::testing::ScopedTempDir dir;
+    std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, nullptr, settings);
-    std::string identifier;
-    context.ExtractStripId(Excerpt(*site), rule.marker, identifier);
-    EXPECT_EQ(identifier, site->identifier) << rule.token << " with marker " << rule.marker;
-    EXPECT_TRUE(host.lines.empty()) << rule.token;
+    std::string line = entry->htmlLine;
+    context.ApplyRules(line, strip.day);
+    EXPECT_EQ(ImageSource(line), strip.image);
+    if (strip.excerpt != nullptr) {
+      const std::string image = strip.image;
+      const std::string onTheSite =
+          image.substr(image.find('/', std::string("https://").size()) + 1);
+      EXPECT_NE(Excerpt(strip.excerpt).find(onTheSite), std::string::npos) << onTheSite;
+    }
+  }
+}
+
+// Every strip on offer is made by a web rule or by date rules held above.
+TEST(DataSetTest, EveryStripOnOfferIsHeldToItsPage) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  for (const pikora::CatalogueEntry& entry : ReadCatalogue()) {
+    bool web = false;
+    for (const funnex::UrlRule& rule : rules.url) {
+      web = web || ImageSource(entry.htmlLine).find(rule.token) != std::string::npos;
+    }
+    EXPECT_TRUE(web || IsDateStrip(entry.name)) << entry.name;
+  }
+}
+
+// Rules replace their tokens in the order of the file, so a token inside
+// another would spoil it (DAY would spoil DAYLONG).
+TEST(DataSetTest, NoTokenIsPartOfAnother) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  std::vector<std::string> tokens;
+  for (const funnex::DateRule& rule : rules.date) tokens.push_back(rule.name);
+  for (const funnex::UrlRule& rule : rules.url) tokens.push_back(rule.token);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    for (size_t j = 0; j < tokens.size(); ++j) {
+      if (i != j)
+        EXPECT_EQ(tokens[j].find(tokens[i]), std::string::npos) << tokens[i] << " in " << tokens[j];
+    }
   }
 }
 
@@ -106,13 +258,13 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     const char* kevinAndKell;
     const char* lunch;  // none on Saturdays: Friday's stands in
   } days[] = {
-      {1797336000, "for Tuesday, December 15\"",  // 2026-12-15 12:00 UTC
+      {kTuesday15, "for Tuesday, December 15\"",
        "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-15\""},
-      {1797681600, "for Saturday, December 19\"",
+      {kSaturday19, "for Saturday, December 19\"",
        "https://www.kevinandkell.com/2026/strips/kk20261219.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-18\""},
-      {1797768000, "for Sunday, December 20\"",
+      {kSunday20, "for Sunday, December 20\"",
        "https://www.kevinandkell.com/2026/strips/kk20261220.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-20\""},
   };
@@ -121,18 +273,20 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     auto web = std::make_shared<funnex::FakeHttpClient::Shared>();
     for (const funnex::UrlRule& rule : rules.url) {
-      if (const Site* site = SiteFor(rule.token))
-        web->pages[rule.host + rule.path] = Excerpt(*site);
+      if (const WebStrip* strip = WebStripFor(rule.token))
+        web->pages[rule.host + rule.path] = Excerpt(strip->excerpt);
     }
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(web), settings);
-    std::string page = ReadText(kSource / "data" / "comic_in.htm");
+    const std::string pageTemplate = ReadText(kSource / "data" / "comic_in.htm");
+    std::string page = pageTemplate;
     context.ApplyRules(page, day.now);
 
-    for (const Site& site : kSites) {
-      EXPECT_NE(page.find(std::string("<img src=\"") + site.image + "\""), std::string::npos)
-          << site.image;
+    for (const WebStrip& strip : kWebStrips) {
+      if (pageTemplate.find(strip.token) == std::string::npos) continue;  // not chosen
+      EXPECT_NE(page.find(std::string("<img src=\"") + strip.image + "\""), std::string::npos)
+          << strip.image;
     }
     EXPECT_NE(page.find(std::string("<img src=\"") + day.kevinAndKell + "\""), std::string::npos)
         << page;
