@@ -65,6 +65,8 @@ std::string ImageSource(const std::string& html) {
 }
 
 // The image address that each web rule's excerpt must give the strip's line.
+// A token's first excerpt is its site's page of the sample day; later ones
+// show other days.
 struct WebStrip {
   const char* token;
   const char* excerpt;
@@ -80,6 +82,8 @@ const WebStrip kWebStrips[] = {
      "https://www.girlgeniusonline.com/ggmain/strips/ggmain20261214.jpg"},
     {"PENNYARCADEID", "penny_arcade.htm",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
+    {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif"},
+    {"SMBCID", "smbc_webp.htm", "https://www.smbc-comics.com/comics/1746366307-20250504.webp"},
     {"TURNOFFIMG", "turnoff.htm", "https://turnoff.us/image/en/gitsubmodule.png"},
     {"SEQARTIMG", "sequential_art.htm", "https://www.collectedcurios.com/SA_1296_small.jpg"},
     {"WARPEASIMG", "war_and_peas.htm",
@@ -117,6 +121,16 @@ const WebStrip kWebStrips[] = {
 const WebStrip* WebStripFor(const std::string& token) {
   for (const WebStrip& strip : kWebStrips) {
     if (token == strip.token) return &strip;
+  }
+  return nullptr;
+}
+
+bool IsSampleDay(const WebStrip& strip) { return WebStripFor(strip.token) == &strip; }
+
+const funnex::UrlRule* RuleFor(const std::vector<funnex::UrlRule>& rules,
+                               const std::string& token) {
+  for (const funnex::UrlRule& rule : rules) {
+    if (rule.token == token) return &rule;
   }
   return nullptr;
 }
@@ -169,26 +183,29 @@ TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
   const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
   ASSERT_FALSE(rules.url.empty());
   for (const funnex::UrlRule& rule : rules.url) {
-    SCOPED_TRACE(rule.token + " with marker " + rule.marker);
-    const WebStrip* strip = WebStripFor(rule.token);
-    ASSERT_NE(strip, nullptr) << "no page excerpt for the rule";
-    const pikora::CatalogueEntry* entry = EntryWithToken(entries, rule.token);
+    EXPECT_NE(WebStripFor(rule.token), nullptr) << "no page excerpt for the rule of " << rule.token;
+  }
+  for (const WebStrip& strip : kWebStrips) {
+    SCOPED_TRACE(std::string(strip.token) + " on " + strip.excerpt);
+    const funnex::UrlRule* rule = RuleFor(rules.url, strip.token);
+    ASSERT_NE(rule, nullptr) << "no rule for the excerpt";
+    const pikora::CatalogueEntry* entry = EntryWithToken(entries, rule->token);
     ASSERT_NE(entry, nullptr) << "no strip in Pikora.ini shows the token";
 
-    const std::string page = Excerpt(strip->excerpt);
+    const std::string page = Excerpt(strip.excerpt);
     std::string cut;
     funnex::RecordingHost host;
-    if (rule.form == funnex::UrlRuleForm::kAddress) {
+    if (rule->form == funnex::UrlRuleForm::kAddress) {
       EXPECT_TRUE(
-          funnex::FindImageAddress(page, rule.marker, "https://" + rule.host + rule.path, &cut));
+          funnex::FindImageAddress(page, rule->marker, "https://" + rule->host + rule->path, &cut));
     } else {
       funnex::ReaderSettings settings;
       funnex::CRunContext context(host, nullptr, settings);
-      context.ExtractStripId(page, rule.marker, cut);
+      context.ExtractStripId(page, rule->marker, cut);
     }
     std::string image = ImageSource(entry->htmlLine);
-    image.replace(image.find(rule.token), rule.token.size(), cut);
-    EXPECT_EQ(image, strip->image);
+    image.replace(image.find(rule->token), rule->token.size(), cut);
+    EXPECT_EQ(image, strip.image) << "marker " << rule->marker;
     EXPECT_TRUE(host.lines.empty());
   }
 }
@@ -242,16 +259,21 @@ TEST(DataSetTest, NoTokenIsPartOfAnother) {
   for (const funnex::UrlRule& rule : rules.url) tokens.push_back(rule.token);
   for (size_t i = 0; i < tokens.size(); ++i) {
     for (size_t j = 0; j < tokens.size(); ++j) {
-      if (i != j)
-        EXPECT_EQ(tokens[j].find(tokens[i]), std::string::npos) << tokens[i] << " in " << tokens[j];
+      if (i == j) continue;
+      EXPECT_EQ(tokens[j].find(tokens[i]), std::string::npos) << tokens[i] << " in " << tokens[j];
     }
   }
 }
 
-// Funnex's walk over the bundled template, each site answering with its
-// excerpt: every strip shows its image, and no token is left over.
+// Funnex's walk over a template of every strip on offer, each site
+// answering with its excerpt of the sample day: every strip shows its
+// image, and no token is left over.
 TEST(DataSetTest, SamplePageShowsEveryStrip) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (pikora::CatalogueEntry& entry : entries) entry.selected = true;
+  const pikora::Catalogue everything(entries);
+  const std::string everyStrip = pikora::TemplatePageText(everything, everything.EntryCount());
   struct Day {
     std::time_t now;
     const char* dayText;
@@ -269,6 +291,7 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
        "https://api.e24.no/content/v1/comics/2026-12-20\""},
   };
   for (const Day& day : days) {
+    SCOPED_TRACE(day.dayText);
     comics::testing::ScopedTempDir dir;
     std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     auto web = std::make_shared<funnex::FakeHttpClient::Shared>();
@@ -279,19 +302,17 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(web), settings);
-    const std::string pageTemplate = ReadText(kSource / "data" / "comic_in.htm");
-    std::string page = pageTemplate;
+    std::string page = everyStrip;
     context.ApplyRules(page, day.now);
 
     for (const WebStrip& strip : kWebStrips) {
-      if (pageTemplate.find(strip.token) == std::string::npos) continue;  // not chosen
+      if (!IsSampleDay(strip)) continue;
       EXPECT_NE(page.find(std::string("<img src=\"") + strip.image + "\""), std::string::npos)
           << strip.image;
     }
-    EXPECT_NE(page.find(std::string("<img src=\"") + day.kevinAndKell + "\""), std::string::npos)
-        << page;
-    EXPECT_NE(page.find(std::string("<img src=\"") + day.lunch), std::string::npos) << page;
-    EXPECT_NE(page.find(day.dayText), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("<img src=\"") + day.kevinAndKell + "\""), std::string::npos);
+    EXPECT_NE(page.find(std::string("<img src=\"") + day.lunch), std::string::npos);
+    EXPECT_NE(page.find(day.dayText), std::string::npos);
     EXPECT_EQ(page.find("NotFound"), std::string::npos) << page;
     for (const funnex::DateRule& rule : rules.date) {
       EXPECT_EQ(page.find(rule.name), std::string::npos) << rule.name;

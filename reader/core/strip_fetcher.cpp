@@ -1,12 +1,14 @@
 #include "reader/core/strip_fetcher.h"
 
 #include "reader/core/certain_fetches.h"
+#include "reader/core/image_address.h"
+#include "reader/core/web_address.h"
 
 namespace funnex {
 
 StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
                            const std::vector<UrlRule>& rules)
-    : web_(web), rules_(rules), slots_(rules.size()) {
+    : web_(web), port_(settings.port), rules_(rules), slots_(rules.size()) {
   if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
   pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
   const std::vector<bool> certain = CertainFetches(page, rules);
@@ -38,13 +40,28 @@ bool StripFetcher::Take(size_t rule, std::string& identifier) {
 void StripFetcher::Fetch(size_t rule) noexcept {
   Slot& slot = slots_[rule];
   try {
+    const UrlRule& urlRule = rules_[rule];
     std::string page;
-    web_.FetchToString(rules_[rule].host, rules_[rule].path, page);
-    slot.found = FindStripId(page, rules_[rule].marker, slot.identifier);
+    const FetchOutcome outcome = web_.FetchToString(urlRule.host, urlRule.path, page);
+    if (urlRule.form == UrlRuleForm::kAddress) {
+      slot.found = FindImageAddress(page, urlRule.marker, PageUrl(urlRule, outcome, port_),
+                                    &slot.identifier);
+    } else {
+      slot.found = FindStripId(page, urlRule.marker, slot.identifier);
+    }
   } catch (...) {  // out of memory: the strip is not found
     slot.found = false;
     slot.identifier.clear();
   }
+}
+
+std::string PageUrl(const UrlRule& rule, const FetchOutcome& outcome, int port) {
+  if (!outcome.finalUrl.empty()) return outcome.finalUrl;
+  HttpRequest asked;
+  asked.host = rule.host;
+  asked.port = port;
+  asked.path = rule.path;
+  return FormatHttpUrl(asked);
 }
 
 bool FindStripId(std::string_view page, std::string_view marker, std::string& result) {

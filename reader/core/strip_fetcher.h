@@ -12,7 +12,8 @@
 
 namespace funnex {
 
-// Fetches the pages of one walk's URL rules and cuts their identifiers out.
+// Fetches the pages of one walk's URL rules and cuts their identifiers, or
+// for rules of the whole-address form their image addresses, out.
 // The pages the walk is certain to need are fetched at once, side by side,
 // within the limits of the settings; any other page when the walk asks for
 // it. With a limit of one fetch in flight every page is fetched on the
@@ -47,11 +48,17 @@ class StripFetcher {
   void Fetch(size_t rule) noexcept;
 
   CWebAccess& web_;
+  int port_;
   const std::vector<UrlRule>& rules_;
   std::vector<Slot> slots_;
   // Declared last, so its threads end before the slots they write go.
   std::unique_ptr<FetchPool> pool_;
 };
+
+// The address of the page that |rule| asked for, as finally fetched: the
+// address after redirects, or, when the client does not tell it, the one
+// asked for over http on |port|.
+std::string PageUrl(const UrlRule& rule, const FetchOutcome& outcome, int port);
 
 // Sets |result| to the text between the first |marker| in |page| and the
 // next "."; false, with |result| empty, when there is no such text.

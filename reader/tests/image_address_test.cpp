@@ -52,7 +52,8 @@ TEST(FindImageAddressTest, AttributeShapes) {
       {R"(<img src="/img.php?id=5&amp;size=2&#38;x=&#x2F;y">)", R"(src=")",
        "https://comic.example/img.php?id=5&size=2&x=/y"},
       {R"(<img src="&#x2F;&#x2f;cdn.example&#47;9.png">)", R"(src=")", "https://cdn.example/9.png"},
-      {R"(<img src="/caf&#233;.png?a&b;c">)", R"(src=")", "https://comic.example/caf%C3%A9.png?a&b;c"},
+      {R"(<img src="/caf&#233;.png?a&b;c">)", R"(src=")",
+       "https://comic.example/caf%C3%A9.png?a&b;c"},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -76,14 +77,14 @@ TEST(FindImageAddressTest, AddressForms) {
 TEST(FindImageAddressTest, Rejected) {
   const std::string path = "https://comic.example/";
   const Case cases[] = {
-      {R"(<img src="/a.png">)", "data-src=", ""},                  // no marker
-      {R"(<img src="/a.png)", R"(src=")", ""},                     // the value never ends
-      {"<img src=/a.png", "src=", ""},                             //
-      {R"(<img src="">)", R"(src=")", ""},                         // empty
-      {R"(<img src="  ">)", R"(src=")", ""},                       //
-      {R"(<img src=>)", "src=", ""},                               //
-      {R"-(<a href="javascript:alert(1)">)-", R"(href=")", ""},      // other schemes
-      {R"-(<a href="JavaScript:alert(1)">)-", R"(href=")", ""},      //
+      {R"(<img src="/a.png">)", "data-src=", ""},                     // no marker
+      {R"(<img src="/a.png)", R"(src=")", ""},                        // the value never ends
+      {"<img src=/a.png", "src=", ""},                                //
+      {R"(<img src="">)", R"(src=")", ""},                            // empty
+      {R"(<img src="  ">)", R"(src=")", ""},                          //
+      {R"(<img src=>)", "src=", ""},                                  //
+      {R"-(<a href="javascript:alert(1)">)-", R"(href=")", ""},       // other schemes
+      {R"-(<a href="JavaScript:alert(1)">)-", R"(href=")", ""},       //
       {R"-(<a href="java&#115;cript:alert(1)">)-", R"(href=")", ""},  //
       {R"(<img src="data:image/png;base64,iVBORw0KGgo=">)", R"(src=")", ""},
       {R"(<img src="file:///etc/passwd">)", R"(src=")", ""},

@@ -221,6 +221,33 @@ TEST_F(ApplyRulesTest, UnreachablePageGivesNotFound) {
                                                    "About to read web page for GONE"}));
 }
 
+// Rules of the whole-address form put the image's whole address in place of
+// the token, resolved against the page's address and escaped like an
+// identifier; a cut that yields no address is NotFound with the usual lines.
+TEST_F(ApplyRulesTest, WholeAddressRules) {
+  struct Case {
+    std::string page;
+    std::string expected;
+  } cases[] = {
+      {R"(<img id="c" src="strips/it's.webp?a=1&amp;b=2">)",
+       "http://a.example/dir/strips/it&#39;s.webp?a=1&b=2"},
+      {R"(<img id="c" src="//cdn.example/x.gif">)", "http://cdn.example/x.gif"},
+      {R"-(<img id="c" src="javascript:alert(1)">)-", "NotFound"},
+      {R"(<img id="c" src="">)", "NotFound"},
+      {R"(<img src="/logo.png">)", "NotFound"},
+  };
+  for (const Case& c : cases) {
+    web_->pages["a.example/dir/page.html"] = c.page;
+    host_.lines.clear();
+    EXPECT_EQ(Apply("URL|\nIMG|a.example|/dir/page.html|id=\"c\" src=\"|ADDRESS\n", "<img src=\"IMG\">\n"),
+              "<img src=\"" + c.expected + "\">\n")
+        << c.page;
+    std::vector<std::string> lines = {"Finished with IMG", "About to read web page for IMG"};
+    if (c.expected == "NotFound") lines.insert(lines.begin() + 1, kParseError);
+    EXPECT_EQ(host_.lines, lines) << c.page;
+  }
+}
+
 TEST_F(ApplyRulesTest, IdentifiersAreInsertedOnceAndEscaped) {
   web_->pages["a.example/id"] = "id=ID7.";
   web_->pages["b.example/evil"] = "id=x\"><script>alert('1')</script>.";
