@@ -295,9 +295,13 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     comics::testing::ScopedTempDir dir;
     std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     auto web = std::make_shared<funnex::FakeHttpClient::Shared>();
-    for (const funnex::UrlRule& rule : rules.url) {
-      if (const WebStrip* strip = WebStripFor(rule.token))
-        web->pages[rule.host + rule.path] = Excerpt(strip->excerpt);
+    for (const funnex::UrlRule& rule : rules.url) {  // each site sends Funnex on to https
+      const WebStrip* strip = WebStripFor(rule.token);
+      if (strip == nullptr) continue;  // the test above names it
+      funnex::FakeHttpClient::Answer answer;
+      answer.body = Excerpt(strip->excerpt);
+      answer.finalUrl = "https://" + rule.host + rule.path;
+      web->answers[rule.host + rule.path] = {answer};
     }
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
