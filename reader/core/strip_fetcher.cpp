@@ -2,6 +2,7 @@
 
 #include "reader/core/certain_fetches.h"
 #include "reader/core/image_address.h"
+#include "reader/core/strip_cause.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -19,7 +20,7 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
   }
 }
 
-bool StripFetcher::Take(size_t rule, std::string& identifier) {
+bool StripFetcher::Take(size_t rule, std::string& identifier, std::string* cause) {
   Slot& slot = slots_[rule];
   if (pool_ == nullptr) {
     Fetch(rule);
@@ -34,6 +35,7 @@ bool StripFetcher::Take(size_t rule, std::string& identifier) {
   }
   identifier = std::move(slot.identifier);
   slot.identifier = std::string();
+  if (cause != nullptr) *cause = std::move(slot.cause);
   return slot.found;
 }
 
@@ -43,15 +45,19 @@ void StripFetcher::Fetch(size_t rule) noexcept {
     const UrlRule& urlRule = rules_[rule];
     std::string page;
     const FetchOutcome outcome = web_.FetchToString(urlRule.host, urlRule.path, page);
+    const std::string pageUrl = PageUrl(urlRule, outcome, port_);
     if (urlRule.form == UrlRuleForm::kAddress) {
-      slot.found = FindImageAddress(page, urlRule.marker, PageUrl(urlRule, outcome, port_),
-                                    &slot.identifier);
+      slot.found = FindImageAddress(page, urlRule.marker, pageUrl, &slot.identifier);
     } else {
       slot.found = FindStripId(page, urlRule.marker, slot.identifier);
+    }
+    if (!slot.found) {
+      slot.cause = DescribeCutFailure(urlRule, outcome, page, pageUrl, HttpClientOptions{});
     }
   } catch (...) {  // out of memory: the strip is not found
     slot.found = false;
     slot.identifier.clear();
+    slot.cause = "out of memory";
   }
 }
 
