@@ -15,7 +15,9 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
+#include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "recording_host.h"
@@ -247,6 +249,18 @@ TEST(DataSetTest, EveryStripOnOfferIsHeldToItsPage) {
       web = web || ImageSource(entry.htmlLine).find(rule.token) != std::string::npos;
     }
     EXPECT_TRUE(web || IsDateStrip(entry.name)) << entry.name;
+  }
+}
+
+// Every line of the shipped comics.ini reads as the rule it is meant to be,
+// and no date rule's text is cut, on any day of a week.
+TEST(DataSetTest, EveryLineOfTheRulesIsARule) {
+  const std::string text = ReadText(kSource / "data" / "comics.ini");
+  for (std::time_t day = kMonday14; day < kMonday14 + 7 * 86400; day += 86400) {
+    for (const funnex::RuleLineProblem& problem :
+         funnex::CheckRuleLines(text, funnex::BaseDate(day))) {
+      ADD_FAILURE() << problem.line << ": " << problem.text << ": " << problem.why;
+    }
   }
 }
 
