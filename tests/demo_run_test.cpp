@@ -94,8 +94,10 @@ TEST(DemoRunTest, EveryStripButTheDeadOneShowsAndChangesWithTheDay) {
     }
     EXPECT_NE(run.page.find(day.dayText), std::string::npos) << run.page;
     EXPECT_EQ(run.page.find("New today!") != std::string::npos, day.sunday) << day.clock;
+    // Standard error, with the cause, comes in between.
     EXPECT_NE(run.out.find("About to read web page for OLDTIMESID\n"
                            "Error parsing for the comic id from the web page.\n"
+                           "www.oldtimes.example: the site has a server error (HTTP 502)\n"
                            "Finished with OLDTIMESID\n"),
               std::string::npos)
         << run.out;

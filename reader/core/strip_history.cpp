@@ -111,6 +111,7 @@ void StripHistory::Record(const std::string& token, const std::string& identifie
     if (entry.identifier != identifier) {
       entry.identifier = identifier;
       entry.changedDay = day;
+      changed_ = true;
     }
     return;
   }
@@ -121,6 +122,7 @@ void StripHistory::Record(const std::string& token, const std::string& identifie
     entries_.erase(oldest);
   }
   entries_.push_back({token, identifier, day});
+  changed_ = true;
 }
 
 const StripHistory::Entry* StripHistory::Find(std::string_view token) const {

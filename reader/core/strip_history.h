@@ -48,8 +48,12 @@ class StripHistory {
   // The entry of |token|, or null.
   const Entry* Find(std::string_view token) const;
 
+  // True once Record has changed what the history holds.
+  bool changed() const { return changed_; }
+
  private:
   std::vector<Entry> entries_;
+  bool changed_ = false;
 };
 
 // Reads kStripHistoryFile from the current directory; empty when it is

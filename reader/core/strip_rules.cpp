@@ -69,7 +69,9 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
     ReplaceAll(page, rule.token, EscapeMarkup(identifier));
     InsertLine("Finished with " + rule.token);
   }
-  WriteStripHistory(history);
+  // Written only when it changed, so a run without web rules leaves the
+  // directory as it found it.
+  if (history.changed()) WriteStripHistory(history);
 }
 
 }  // namespace funnex

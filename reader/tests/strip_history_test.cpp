@@ -21,9 +21,13 @@ TEST(DayNumberTest, CalendarDays) {
 TEST(StripHistoryTest, TheDayOfTheLastChangeStaysWhileTheIdentifierDoes) {
   StripHistory history;
   const long monday = DayNumber(2026, 12, 14);
+  EXPECT_FALSE(history.changed());
   history.Record("XKCDID", "snowed_in", monday);
-  history.Record("XKCDID", "snowed_in", monday + 3);
-  EXPECT_EQ(history.Find("XKCDID")->changedDay, monday);
+  EXPECT_TRUE(history.changed());
+  StripHistory again = StripHistory::Parse(history.Text());
+  again.Record("XKCDID", "snowed_in", monday + 3);
+  EXPECT_FALSE(again.changed());  // nothing to write
+  EXPECT_EQ(again.Find("XKCDID")->changedDay, monday);
   history.Record("XKCDID", "thawed", monday + 4);
   EXPECT_EQ(history.Find("XKCDID")->changedDay, monday + 4);
   EXPECT_EQ(history.Find("XKCDID")->identifier, "thawed");

@@ -40,9 +40,18 @@ def closed_loopback_port():
         return s.getsockname()[1]
 
 
-def desktop_entry(path):
+def desktop_entry(path, group="Desktop Entry"):
+    """The keys of one group of a desktop entry file."""
+    fields, current = {}, None
     with open(path) as f:
-        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                current = line.strip("[]")
+            elif current == group and "=" in line:
+                key, value = line.split("=", 1)
+                fields[key] = value
+    return fields
 
 
 class InstallTest(unittest.TestCase):
@@ -78,6 +87,10 @@ class InstallTest(unittest.TestCase):
                 fields = desktop_entry(entry)
                 self.assertEqual(fields["Exec"], "comics-launch " + program)
                 self.assertEqual(fields["Icon"], program)
+        check = desktop_entry(self.path("share/applications/funnex.desktop"),
+                              "Desktop Action check")
+        self.assertEqual(check, {"Name": "Check strips",
+                                 "Exec": "comics-launch funnex --check --html"})
 
     def start_from_menu(self, program):
         """Runs the menu entry's command as a desktop would: on a display, in
