@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it from build/default, checks its
-# control fields and file list, installs it with apt-get, runs the installed
+# control fields and file list, runs Debian's own check (lintian: no error,
+# and no warning that the package does not override with a reason), installs
+# it with apt-get, reads an installed manual page, runs the installed
 # Funnex without a display on the offline demo and checks its page in
 # headless Chromium, starts the installed launcher once, and removes the
 # package again, whatever happened in between. Needs root (or sudo).
@@ -58,7 +60,9 @@ for path in /usr/bin/funnex /usr/bin/pikora /usr/bin/comics-launch \
   /usr/share/applications/funnex.desktop /usr/share/applications/pikora.desktop \
   /usr/share/icons/hicolor/48x48/apps/funnex.png /usr/share/icons/hicolor/48x48/apps/pikora.png \
   /usr/share/comics/data/comics.ini /usr/share/comics/data/ReadMe.txt \
-  /usr/share/doc/comics/copyright; do
+  /usr/share/doc/comics/copyright /usr/share/doc/comics/changelog.gz \
+  /usr/share/man/man1/funnex.1.gz /usr/share/man/man1/pikora.1.gz \
+  /usr/share/man/man1/comics-launch.1.gz; do
   grep -qx "$path" "$scratch/files" || fail "the package lacks $path"
 done
 if grep -v '^/usr' "$scratch/files" | grep -vx '/'; then fail "files outside /usr"; fi
@@ -71,12 +75,29 @@ key=$(sed -n 's/^FUNNEX_UPDATE_PUBLIC_KEY:STRING=//p' "$build/CMakeCache.txt")
 grep -q "$key" "$scratch/contents/usr/bin/funnex" || fail "funnex lacks the release key $key"
 if grep -rlE "PRIVATE KEY|OPENSSH" "$scratch/contents"; then fail "a private key"; fi
 
+# The changelog's newest entry is this version's.
+top=$(zcat "$scratch/contents/usr/share/doc/comics/changelog.gz" | head -n 1)
+[[ "$top" == "comics ($(field Version)) "* ]] || fail "the changelog starts with '$top'"
+
+# Debian's check. Every tag the package overrides says why in
+# packaging/lintian-overrides; anything else at warning or error fails.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" > "$scratch/lintian" 2>&1 ||
+  fail "lintian: $(cat "$scratch/lintian")"
+
 # Installed, Funnex runs headless in a comics directory.
 if installed; then fail "a comics package is already installed; not touching it"; fi
 installed_here=yes
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
   -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 installed || fail "apt-get did not install the package"
+# The manual pages are where man looks (unless dpkg was told to drop them).
+if grep -rqs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
+  fail "dpkg here drops manual pages (/etc/dpkg/dpkg.cfg.d); man funnex can't be checked"
+fi
+for program in funnex pikora comics-launch; do
+  man -P cat "$program" 2>/dev/null | grep -q "^NAME" || fail "man $program shows no page"
+done
+man -P cat funnex 2>/dev/null | grep -q -- "--archive" || fail "man funnex lacks --archive"
 # The installed Funnex on the offline demo, its page checked in Chromium.
 DEMO_SERVER="$build_dir/demo/demo_server" scripts/run_demo.sh "$scratch/demo" /usr/bin/funnex \
   > "$scratch/out" || fail "the installed funnex failed on the demo: $(cat "$scratch/out")"
