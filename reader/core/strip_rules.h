@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/core/version_text.h"  // AtoiValue
+
 namespace funnex {
 
 // The strip definition file, in the current directory.
@@ -51,10 +53,6 @@ bool ReadDateRule(RuleReader& file, DateRule& rule);
 // Reads the next URL rule into |rule|. False, with |rule| partly
 // overwritten, as soon as one of its fields is empty.
 bool ReadUrlRule(RuleReader& file, UrlRule& rule);
-
-// |field| as atoi reads it: leading white space, an optional sign, then
-// digits; 0 without digits. Values beyond int's range give its limits.
-int AtoiValue(std::string_view field);
 
 // Replaces every occurrence of |token| in |page|, from left to right, by
 // |text|; inserted text is never searched again. One pass over the page,
