@@ -9,6 +9,7 @@ Each test builds such a layout in a temporary directory whose name holds a
 blank, with stand-in programs that record where and how they were started.
 """
 
+import hashlib
 import os
 import shutil
 import subprocess
@@ -137,9 +138,12 @@ class LauncherTest(unittest.TestCase):
         v2 = "DATELONG|0|%A, %B %d\r\nURL|\r\n"
         v3 = "DATELONG|0|%A, %d %B\r\nURL|\r\n"
         mine = "DATELONG|0|%d.%m.%Y\r\nURL|\r\n"
-        # Steps: ("ship", text), ("edit", text), ("forget") the record as an
-        # older launcher had none, ("drop new") as a user does after merging
-        # it, and ("start", rules expected, .new expected, told or not).
+        release = "DATELONG|0|%A, %-d %B\r\nURL|\r\n"
+        # Steps: ("ship", text[, data number]) in a new package, ("release",
+        # data number, text) installed by Renovo, ("edit", text), ("forget")
+        # the record as an older launcher had none, ("drop new") as a user
+        # does after merging it, and ("start", rules expected, .new
+        # expected, told or not).
         cases = {
             "an unchanged file follows a new copy": [
                 ("ship", v2), ("start", v2, None, False),
@@ -161,18 +165,35 @@ class LauncherTest(unittest.TestCase):
             "a directory made before the record, unchanged": [
                 ("forget",), ("start", v1, None, False),
                 ("ship", v2), ("start", v2, None, False)],
+            "a release newer than the package's data stands": [
+                ("release", 3, release), ("ship", v2, 3), ("start", release, None, False)],
+            "a newer package follows an unchanged release": [
+                ("release", 3, release), ("ship", v2, 4), ("start", v2, None, False)],
+            "a newer package beside a changed release": [
+                ("release", 3, release), ("edit", mine), ("ship", v2, 4),
+                ("start", mine, v2, True)],
         }
         rules = os.path.join(self.comics, "comics.ini")
         shipped = os.path.join(self.shipped, "comics.ini")
+        shipped_version = os.path.join(self.shipped, "version.txt")
         for name, steps in cases.items():
             with self.subTest(case=name):
                 shutil.rmtree(self.comics, ignore_errors=True)
                 self.write(shipped, v1)
+                self.write(shipped_version, SHIPPED["version.txt"])
                 self.assertEqual(self.launch("funnex").stderr, "")
                 for number, step in enumerate(steps):
                     where = "step %d %s" % (number, step[0])
                     if step[0] == "ship":
                         self.write(shipped, step[1])
+                        if len(step) > 2:
+                            self.write(shipped_version,
+                                       "program1.\r\ndata%d.\r\nupdater1.\r\n" % step[2])
+                    elif step[0] == "release":
+                        self.write(rules, step[2])
+                        self.write(os.path.join(self.comics, "renovo.txt"),
+                                   "data %d\r\ncomics.ini %s\r\n" % (
+                                       step[1], hashlib.sha256(step[2].encode()).hexdigest()))
                     elif step[0] == "edit":
                         self.write(rules, step[1])
                     elif step[0] == "forget":
