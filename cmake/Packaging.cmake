@@ -39,6 +39,9 @@ if(NOT WIN32)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/hicolor
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${COMICS_DOC_DIR})
+  # The tags of Debian's check that the package overrides, with the reasons.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME comics)
 
   # The manual pages and the changelog, compressed as Debian wants them:
   # gzip -9n, which leaves the file's name and time out of the header. The
