@@ -83,7 +83,7 @@ top=$(zcat "$scratch/contents/usr/share/doc/comics/changelog.gz" | head -n 1)
 
 # Debian's check. Every tag the package overrides says why in
 # packaging/lintian-overrides; anything else at warning or error fails.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" > "$scratch/lintian" 2>&1 ||
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$scratch/lintian" 2>&1 ||
   fail "lintian: $(cat "$scratch/lintian")"
 
 # Installed, Funnex runs headless in a comics directory.
