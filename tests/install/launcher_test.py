@@ -26,6 +26,9 @@ SHIPPED = {
     "version.txt": "program1.\r\ndata1.\r\nupdater1.\r\n",
     "ReadMe.txt": "How to use the programs.\r\n",
 }
+# The record of the release that the shipped data is, as Renovo keeps it.
+SHIPPED["renovo.txt"] = "data 1\r\ncomics.ini %s\r\n" % hashlib.sha256(
+    SHIPPED["comics.ini"].encode()).hexdigest()
 
 # Records the current directory, the name it was started by and the
 # arguments, one per line.
@@ -166,7 +169,9 @@ class LauncherTest(unittest.TestCase):
                 ("forget",), ("start", v1, None, False),
                 ("ship", v2), ("start", v2, None, False)],
             "a release newer than the package's data stands": [
-                ("release", 3, release), ("ship", v2, 3), ("start", release, None, False)],
+                ("release", 3, release), ("ship", v2, 2), ("start", release, None, False)],
+            "a release as new as the package's data is replaced": [
+                ("release", 3, release), ("ship", v2, 3), ("start", v2, None, False)],
             "a newer package follows an unchanged release": [
                 ("release", 3, release), ("ship", v2, 4), ("start", v2, None, False)],
             "a newer package beside a changed release": [
