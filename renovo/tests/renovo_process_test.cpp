@@ -293,6 +293,7 @@ void RunAndKill(const std::vector<std::string>& environment, std::chrono::micros
   envp.push_back(nullptr);
   char program[] = RENOVO_BINARY;
   char* argv[] = {program, nullptr};
+  std::fflush(nullptr);  // or the child's freopen writes the parent's buffers again
   const pid_t pid = fork();
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
