@@ -1,6 +1,7 @@
 // Renovo, the updater: brings the comics directory up to the newest data
 // release on the update server.
 
+#include <QApplication>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
     renovo::ConsoleReporter reporter(stdout, stderr);
     return run(reporter);
   }
-  return renovo::RunInWindow(argc, argv, run);
+  QApplication app(argc, argv);
+  return renovo::RunInWindow(run);
 }

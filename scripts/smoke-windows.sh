@@ -120,6 +120,8 @@ old_release() {
   printf 'DAY|0|%%Y\r\nURL|\r\n' > "$1/comics.ini"
   printf 'the guide of release 1\r\n' > "$1/ReadMe.txt"
   printf 'program1.\r\ndata1.\r\nupdater1.\r\n' > "$1/version.txt"
+  printf 'data 1\r\ncomics.ini %s\r\n' "$(sha256sum < "$1/comics.ini" | cut -d' ' -f1)" \
+    > "$1/renovo.txt"
 }
 
 # Runs the program $1 in the current directory through the loopback server
@@ -158,6 +160,6 @@ cd "$scratch/renovo-refused"
 run_renovo "$renovo"
 [ "$(cat status)" = 1 ] || fail "Renovo.exe took a release signed with another key ($(cat status))"
 rm status
-grep -q '^DAY|0|%Y' comics.ini && [ ! -e update.txt ] && [ "$(ls | wc -l)" = 3 ] ||
+grep -q '^DAY|0|%Y' comics.ini && [ ! -e update.txt ] && [ "$(ls | wc -l)" = 4 ] ||
   fail "a refused release changed the directory: $(ls)"
 echo "refused a release signed with another key, and changed nothing"

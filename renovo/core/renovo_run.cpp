@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kMaxVersionPage = 64 * 1024;
 constexpr size_t kMaxSignature = 1024;
 constexpr char kNothingInstalled[] = "; nothing was installed.";
+// Where the Linux package's launcher records the SHA-256 of the comics.ini
+// it shipped last, as the first line.
+constexpr char kShippedRecordFileName[] = ".shipped-comics.ini.sha256";
 
 // The web access reports only a file it can't create; Renovo fetches into
 // memory alone, so every call here is a failure line at most.
@@ -173,13 +176,18 @@ class Update {
     return true;
   }
 
-  // A comics.ini that the user changed since the release that brought it
-  // stays; the new one goes beside it, as Debian treats a changed
-  // configuration file.
+  // A comics.ini that the user changed since it was delivered stays; the
+  // new one goes beside it, as Debian treats a changed configuration file.
+  // Delivered means as the last release brought it, or as the package's
+  // launcher last put it in place (it records that copy's SHA-256).
   bool KeepUsersComicsIni(const ReleaseRecord& installed, const std::string& newBytes) {
     std::string current;
-    if (!comics::ReadWholeFile("comics.ini", &current)) return false;
-    return current != newBytes && Sha256Hex(current) != installed.comicsIniSha256;
+    if (!comics::ReadWholeFile("comics.ini", &current) || current == newBytes) return false;
+    const std::string hash = Sha256Hex(current);
+    if (hash == installed.comicsIniSha256) return false;
+    std::string shipped;
+    return !comics::ReadWholeFile(kShippedRecordFileName, &shipped) ||
+           shipped.substr(0, hash.size()) != hash;
   }
 
   int InstallRelease(int data, const ReleaseRecord& installed) {

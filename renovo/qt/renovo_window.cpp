@@ -1,6 +1,5 @@
 #include "renovo/qt/renovo_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -73,8 +72,7 @@ void RenovoWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-int RunInWindow(int argc, char** argv, const UpdateRun& run) {
-  QApplication app(argc, argv);
+int RunInWindow(const UpdateRun& run) {
   RenovoWindow window;
   WindowReporter reporter(&window);
   int status = 1;

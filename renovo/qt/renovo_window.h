@@ -39,8 +39,9 @@ class RenovoWindow final : public QDialog {
 // status.
 using UpdateRun = std::function<int(Reporter& reporter)>;
 
-// Shows the window, runs |run| on a thread of its own, and returns its exit
-// status once the user has closed the window.
-int RunInWindow(int argc, char** argv, const UpdateRun& run);
+// Shows the window on the existing QApplication, runs |run| on a thread of
+// its own, and returns its exit status once the user has closed the window,
+// which can't happen before |run| has returned.
+int RunInWindow(const UpdateRun& run);
 
 }  // namespace renovo

@@ -55,19 +55,21 @@ std::set<std::string> Listing() {
 
 enum class State { kOld, kNew, kNewBesideUsersRules };
 
-void ExpectState(State state) {
+// |extra|: files of others that the directory holds besides the release's.
+void ExpectState(State state, std::set<std::string> extra = {}) {
   EXPECT_EQ(ReadBytes("Pikora.ini"), kUsersCatalogue);
   if (state == State::kOld) {
     EXPECT_EQ(ReadBytes("comics.ini"), kOldRules);
     EXPECT_EQ(ReadBytes("ReadMe.txt"), kOldGuide);
     EXPECT_EQ(ReadBytes("version.txt"), "program3.\r\ndata1.\r\nupdater2.\r\n");
     EXPECT_EQ(ReadBytes("renovo.txt"), "data 1\r\ncomics.ini " + Sha256Hex(kOldRules) + "\r\n");
-    EXPECT_EQ(Listing(), (std::set<std::string>{"comics.ini", "ReadMe.txt", "Pikora.ini",
-                                                "version.txt", "renovo.txt"}));
+    extra.insert({"comics.ini", "ReadMe.txt", "Pikora.ini", "version.txt", "renovo.txt"});
+    EXPECT_EQ(Listing(), extra);
     return;
   }
-  std::set<std::string> names{"comics.ini", "ReadMe.txt", "Pikora.ini",
-                              "version.txt", "renovo.txt", "update.txt"};
+  std::set<std::string> names = extra;
+  names.insert({"comics.ini", "ReadMe.txt", "Pikora.ini", "version.txt", "renovo.txt",
+                "update.txt"});
   if (state == State::kNewBesideUsersRules) {
     EXPECT_EQ(ReadBytes("comics.ini"), kUsersRules);
     EXPECT_EQ(ReadBytes("comics.ini.new"), kNewRules);
@@ -189,6 +191,12 @@ TEST_F(RenovoProcessTest, InstallsOnlyAWholeVerifiedRelease) {
        "Your comics.ini has changes of your own, so it was kept; the release's comics.ini is "
        "beside it as comics.ini.new.",
        State::kNewBesideUsersRules},
+      {"comics.ini as the package's launcher last shipped it", nullptr,
+       [] {
+         WriteBytes("comics.ini", kUsersRules);
+         WriteBytes(".shipped-comics.ini.sha256", Sha256Hex(kUsersRules) + "\n");
+       },
+       0, "Installed data release 2.", State::kNew},
       {"release already installed", nullptr,
        [] {
          WriteBytes("comics.ini", kNewRules);
@@ -216,7 +224,11 @@ TEST_F(RenovoProcessTest, InstallsOnlyAWholeVerifiedRelease) {
     } else {
       EXPECT_EQ(result.err, std::string(c.says) + "\n");
     }
-    ExpectState(c.state);
+    std::set<std::string> others;
+    if (std::filesystem::exists(".shipped-comics.ini.sha256")) {
+      others.insert(".shipped-comics.ini.sha256");
+    }
+    ExpectState(c.state, others);
     if (std::string(c.name) == "release already installed") {
       EXPECT_EQ(server.requests().size(), 1u);  // the version page alone
     }
@@ -281,6 +293,7 @@ void RunAndKill(const std::vector<std::string>& environment, std::chrono::micros
   envp.push_back(nullptr);
   char program[] = RENOVO_BINARY;
   char* argv[] = {program, nullptr};
+  std::fflush(nullptr);  // or the child's freopen writes the parent's buffers again
   const pid_t pid = fork();
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
