@@ -5,7 +5,10 @@
 #   comic_out.htm, asks the shell to open it (the page association is pointed
 #   at a recorder) and closes by itself;
 #   Pikora.exe opens on a small catalogue, takes a toggle and OK from
-#   xdotool, and writes comic_in.htm and Pikora.ini.
+#   xdotool, and writes comic_in.htm and Pikora.ini;
+#   Renovo.exe, through the loopback proxy, installs a data release published
+#   by scripts/publish_data.sh with a throw-away key (its tests' build, which
+#   takes the key from the environment) and refuses it as built (another key).
 #
 # Usage: scripts/smoke-windows.sh <build dir> <wine loader>
 #   e.g. scripts/smoke-windows.sh build/windows /usr/lib/wine/wine
@@ -94,3 +97,69 @@ grep -q "<h3>Kevin & Kell</h3>" comic_in.htm || fail "comic_in.htm lacks the str
 grep -q "<h3>Beta</h3>" comic_in.htm && fail "comic_in.htm lists an unselected strip"
 grep -q '^Kevin & Kell|.*|Y' Pikora.ini || fail "Pikora.ini does not keep the strip pressed"
 echo "took a toggle and OK, wrote comic_in.htm and Pikora.ini"
+
+echo "== Renovo.exe"
+# A data release published with a throw-away key. RenovoForTests.exe takes
+# that key's public half from the environment; Renovo.exe, built with the
+# project's key, must refuse the release.
+renovo=$build/renovo/Renovo.exe
+renovo_for_tests=$build/renovo/RenovoForTests.exe
+mkdir "$scratch/renovo-key" "$scratch/release"
+openssl genpkey -algorithm ED25519 -out "$scratch/renovo-key/key.pem" 2>/dev/null
+public_key=$("$repo/scripts/make_update_key.sh" "$scratch/renovo-key/key.pem")
+printf 'DAY|0|%%Y-%%m\r\nURL|\r\n' > "$scratch/release/comics.ini"
+printf 'Alpha|<p>alpha</p>|Y\r\n' > "$scratch/release/update.txt"
+printf 'the guide of release 2\r\n' > "$scratch/release/ReadMe.txt"
+printf 'program1.\r\ndata1.\r\nupdater1.\r\n' > "$scratch/release/version.txt"
+COMICS_UPDATE_KEY_FILE=$scratch/renovo-key/key.pem \
+  "$repo/scripts/publish_data.sh" "$scratch/release" 2 "$scratch/server" >/dev/null
+
+# Release 1 in a fresh directory.
+old_release() {
+  mkdir "$1"
+  printf 'DAY|0|%%Y\r\nURL|\r\n' > "$1/comics.ini"
+  printf 'the guide of release 1\r\n' > "$1/ReadMe.txt"
+  printf 'program1.\r\ndata1.\r\nupdater1.\r\n' > "$1/version.txt"
+  printf 'data 1\r\ncomics.ini %s\r\n' "$(sha256sum < "$1/comics.ini" | cut -d' ' -f1)" \
+    > "$1/renovo.txt"
+}
+
+# Runs the program $1 in the current directory through the loopback server
+# as its proxy; presses Return (Close) until it has ended. Its status goes
+# to the file "status".
+run_renovo() {
+  rm -f status
+  python3 "$repo/reader/tests/loopback_server.py" --root "$scratch/server" -- sh -c '
+    http_proxy=http://127.0.0.1:$COMICS_LOOPBACK_PORT RENOVO_TEST_PUBLIC_KEY=$1 \
+      timeout 90 "$2" "$3" "$4"
+    echo $? > status' sh "$public_key" "$repo/cmake/run-under-wine.sh" "$loader" "$1" &
+  local runner=$!
+  window=$(timeout 60 xdotool search --sync --name '^Renovo$' | head -1) || fail "no Renovo window"
+  for _ in $(seq 120); do
+    [ -f status ] && break
+    xdotool key --window "$window" Return 2>/dev/null || true
+    sleep 0.5
+  done
+  wait "$runner" || true
+  wineserver -w
+  [ -f status ] || fail "$1 did not end after Close"
+}
+
+old_release "$scratch/renovo-good"
+cd "$scratch/renovo-good"
+run_renovo "$renovo_for_tests"
+[ "$(cat status)" = 0 ] || fail "RenovoForTests.exe ended with status $(cat status)"
+cmp -s comics.ini "$scratch/release/comics.ini" || fail "comics.ini was not replaced"
+cmp -s update.txt "$scratch/release/update.txt" || fail "update.txt was not put in place"
+grep -q '^data2\.' version.txt || fail "version.txt does not record data release 2"
+grep -q '^data 2' renovo.txt || fail "renovo.txt does not record data release 2"
+echo "installed a signed release: comics.ini, update.txt, ReadMe.txt, version.txt, renovo.txt"
+
+old_release "$scratch/renovo-refused"
+cd "$scratch/renovo-refused"
+run_renovo "$renovo"
+[ "$(cat status)" = 1 ] || fail "Renovo.exe took a release signed with another key ($(cat status))"
+rm status
+grep -q '^DAY|0|%Y' comics.ini && [ ! -e update.txt ] && [ "$(ls | wc -l)" = 4 ] ||
+  fail "a refused release changed the directory: $(ls)"
+echo "refused a release signed with another key, and changed nothing"

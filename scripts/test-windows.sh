@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Funnex.exe and Pikora.exe for 32-bit Windows (the windows preset) and
+# Builds Funnex.exe, Pikora.exe and Renovo.exe for 32-bit Windows (the windows preset) and
 # tests the Windows build under Wine: the core's tests, the WinInet client's
-# tests against a loopback server, and smoke runs of both programs on Xvfb.
+# tests against a loopback server, and smoke runs of the programs on Xvfb.
 #
 # Wine runs 32-bit programs only where the kernel runs 32-bit Linux programs.
 # Elsewhere the same sources are also built as 64-bit programs (the
@@ -27,7 +27,7 @@ else
   cmake --preset windows-x64 >/dev/null
   cmake --build --preset windows-x64 -j "$jobs"
 fi
-ls -l build/windows/reader/Funnex.exe build/windows/selector/Pikora.exe
+ls -l build/windows/reader/Funnex.exe build/windows/selector/Pikora.exe build/windows/renovo/Renovo.exe
 built=$(date +%s)
 
 ctest --preset "$preset" -j "$jobs"

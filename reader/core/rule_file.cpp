@@ -1,14 +1,11 @@
 #include "reader/core/rule_file.h"
 
-#include <climits>
-
 namespace funnex {
 namespace {
 
 // The first field of the line that ends the date rules.
 constexpr std::string_view kUrlSeparator = "URL";
 
-bool IsAtoiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -48,22 +45,6 @@ bool ReadUrlRule(RuleReader& file, UrlRule& rule) {
   }
   rule.marker = marker;
   return !rule.marker.empty();
-}
-
-int AtoiValue(std::string_view field) {
-  size_t i = 0;
-  while (i < field.size() && IsAtoiSpace(field[i])) ++i;
-  const bool negative = i < field.size() && field[i] == '-';
-  if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
-  long long value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    value = value * 10 + (field[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
 }
 
 }  // namespace funnex

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/core/version_text.h"  // AtoiValue
+
 namespace funnex {
 
 // The strip definition file, in the current directory.
@@ -65,9 +67,5 @@ bool ReadDateRule(RuleReader& file, DateRule& rule);
 // line's end; when it ends in "|ADDRESS" that suffix is cut off and the rule
 // takes the whole-address form (an empty marker left then ends the rules too).
 bool ReadUrlRule(RuleReader& file, UrlRule& rule);
-
-// |field| as atoi reads it: leading white space, an optional sign, then
-// digits; 0 without digits. Values beyond int's range give its limits.
-int AtoiValue(std::string_view field);
 
 }  // namespace funnex

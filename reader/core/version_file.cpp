@@ -1,31 +1,21 @@
 #include "reader/core/version_file.h"
 
+#include <vector>
+
 #include "common/text_file.h"
-#include "reader/core/rule_file.h"
 
 namespace funnex {
-namespace {
-
-int ReadNumberAfter(CRunContext& context, const std::string& text, const char* word) {
-  std::string value;
-  context.ExtractStripId(text, word, value);
-  return AtoiValue(value);
-}
-
-}  // namespace
 
 VersionRecord ReadVersionRecord(CRunContext& context, const std::string& text) {
-  VersionRecord record;
-  record.program = ReadNumberAfter(context, text, "program");
-  record.data = ReadNumberAfter(context, text, "data");
-  record.updater = ReadNumberAfter(context, text, "updater");
+  std::vector<std::string> missing;
+  const VersionRecord record = ReadVersionText(text, &missing);
+  std::string unused;
+  for (size_t i = 0; i < missing.size(); ++i) context.StripIdNotFound(unused);
   return record;
 }
 
 bool CRunContext::WriteVersionFile(int program, int data, int updater) {
-  const std::string text = "program" + std::to_string(program) + ".\n" + "data" +
-                           std::to_string(data) + ".\n" + "updater" + std::to_string(updater) +
-                           ".\n";
+  const std::string text = VersionFileText({program, data, updater});
   // The old file stays whole when this fails; nobody is told.
   return comics::WriteFileSafely(kVersionFileName, comics::ToWindowsText(text)).ok();
 }

@@ -7,23 +7,12 @@
 #include <string>
 
 #include "reader/core/run_context.h"
+#include "reader/core/version_text.h"
 
 namespace funnex {
 
-inline constexpr char kVersionFileName[] = "version.txt";
-
-// The three release numbers, as version.txt and the version page give them.
-struct VersionRecord {
-  int program = 0;
-  int data = 0;
-  int updater = 0;
-  bool operator==(const VersionRecord&) const = default;
-};
-
-// Reads the numbers behind the first "program", "data" and "updater" in
-// |text| (case-sensitive), each up to the next "." as atoi reads it but held
-// to the range of int. A missing word adds one line to |context|'s message
-// list and reads as 0.
+// ReadVersionText within a run: a missing word adds one line to |context|'s
+// message list, as a strip identifier that is not found does.
 VersionRecord ReadVersionRecord(CRunContext& context, const std::string& text);
 
 }  // namespace funnex

@@ -19,8 +19,9 @@ The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
   /trickle   sends a byte every 100 ms for 20 s
   /release   releases every stalled reply
   /log       the paths asked for so far (not /log itself), one a line
-  a request through the server as a proxy (absolute form) gets a strip page
-  whose image is https://strips.loopback/loopback0001.gif;
+  a request through the server as a proxy (absolute form) gets the file
+  under --root that its path names, else a strip page whose image is
+  https://strips.loopback/loopback0001.gif;
   anything else gets 404 with a small page.
 
 With --root, paths that name a file under DIR are served from it.
@@ -82,7 +83,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with log_lock:
                 log.append(path)
         if path.startswith("http://"):
-            self.send_body(200, STRIP_PAGE)
+            # Through the proxy: a file under --root by the address's path,
+            # else a strip page.
+            local = "/" + path[len("http://"):].partition("/")[2]
+            if not self.send_file(local):
+                self.send_body(200, STRIP_PAGE)
             return
         simple = {"/sized": SIZED, "/empty": b"", "/binary": BINARY}
         if path in simple:
@@ -142,14 +147,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_file_or_404(path)
 
+    def send_file(self, path):
+        """Sends the file under --root that |path| names; False when none."""
+        if self.root is None:
+            return False
+        name = os.path.realpath(os.path.join(self.root, path.split("?")[0].lstrip("/")))
+        if not (name.startswith(self.root + os.sep) and os.path.isfile(name)):
+            return False
+        with open(name, "rb") as f:
+            self.send_body(200, f.read())
+        return True
+
     def send_file_or_404(self, path):
-        if self.root is not None:
-            name = os.path.realpath(os.path.join(self.root, path.split("?")[0].lstrip("/")))
-            if name.startswith(self.root + os.sep) and os.path.isfile(name):
-                with open(name, "rb") as f:
-                    self.send_body(200, f.read())
-                return
-        self.send_body(404, NOT_FOUND)
+        if not self.send_file(path):
+            self.send_body(404, NOT_FOUND)
 
 
 def main(argv):

@@ -4,7 +4,7 @@
 Usage: install_test.py BUILD_DIR
 
 Checks that the installation holds the programs, the launcher, the shipped
-data, the user's guide, the menu entries and their icons, that
+data, the user's guide, the manual pages, the menu entries and their icons, that
 desktop-file-validate accepts both entries, and that the menu entry's command
 makes a comics directory in which the installed Funnex writes the day's page
 and hands it to the browser (a stand-in xdg-open, on a virtual display).
@@ -22,15 +22,18 @@ import unittest
 
 BUILD_DIR = sys.argv[1]
 EXPECTED = [
-    "bin/funnex", "bin/pikora", "bin/comics-launch",
+    "bin/funnex", "bin/pikora", "bin/renovo", "bin/comics-launch",
     "share/comics/data/Pikora.ini", "share/comics/data/ReadMe.txt",
     "share/comics/data/comic_in.htm", "share/comics/data/comics.ini",
     "share/comics/data/version.txt",
     "share/doc/comics/ReadMe.txt", "share/doc/comics/copyright",
+    "share/doc/comics/changelog.gz",
     "share/applications/funnex.desktop", "share/applications/pikora.desktop",
 ] + ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, program)
-     for n in (16, 32, 48) for program in ("funnex", "pikora")]
-PROGRAMS = ["bin/funnex", "bin/pikora", "bin/comics-launch"]
+     for n in (16, 32, 48) for program in ("funnex", "pikora")
+] + ["share/man/man1/%s.1.gz" % program
+     for program in ("funnex", "pikora", "renovo", "comics-launch")]
+PROGRAMS = ["bin/funnex", "bin/pikora", "bin/renovo", "bin/comics-launch"]
 
 
 def closed_loopback_port():

@@ -1,0 +1,252 @@
+#include "renovo/core/renovo_run.h"
+
+#include <vector>
+
+#include "common/text_file.h"
+#include "reader/core/run_host.h"
+#include "reader/core/signature.h"
+#include "reader/core/version_text.h"
+#include "reader/core/web_access.h"
+#include "renovo/core/release_install.h"
+#include "renovo/core/release_manifest.h"
+#include "renovo/core/release_record.h"
+#include "renovo/core/sha256.h"
+
+namespace renovo {
+namespace {
+
+constexpr size_t kMaxVersionPage = 64 * 1024;
+constexpr size_t kMaxSignature = 1024;
+constexpr char kNothingInstalled[] = "; nothing was installed.";
+// Where the Linux package's launcher records the SHA-256 of the comics.ini
+// it shipped last, as the first line.
+constexpr char kShippedRecordFileName[] = ".shipped-comics.ini.sha256";
+
+// The web access reports only a file it can't create; Renovo fetches into
+// memory alone, so every call here is a failure line at most.
+class WebHost final : public funnex::RunHost {
+ public:
+  explicit WebHost(Reporter& reporter) : reporter_(reporter) {}
+  void InsertLine(const std::string& line) override { reporter_.Line(line); }
+  void ShowMessage(const std::string&, const std::string& text) override { reporter_.Line(text); }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void OpenDocument(const std::string&) override {}
+  void StartProgram(const std::string&) override {}
+
+ private:
+  Reporter& reporter_;
+};
+
+std::string WithoutLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The data number of the release installed last: Renovo's record, or where
+// there is none yet, the one version.txt gives.
+ReleaseRecord InstalledRelease() {
+  std::string text;
+  ReleaseRecord record;
+  if (comics::ReadWholeFile(kRecordFileName, &text) && ParseReleaseRecord(text, &record)) {
+    return record;
+  }
+  record = {};
+  if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+    record.data = funnex::ReadVersionText(text).data;
+  }
+  return record;
+}
+
+class Update {
+ public:
+  Update(const RenovoSettings& settings, funnex::CWebAccess& web, Reporter& reporter)
+      : settings_(settings), web_(web), reporter_(reporter) {}
+
+  int Run() {
+    std::string page;
+    if (!Fetch(kVersionPage, kMaxVersionPage, -1, &page)) return kFailed;
+    std::vector<std::string> missing;
+    const funnex::VersionRecord server = funnex::ReadVersionText(page, &missing);
+    for (const std::string& word : missing) {
+      if (word == "data") {
+        return Fail("The update server's version page gives no data number" +
+                    std::string(kNothingInstalled));
+      }
+    }
+    TellOfNewProgram(server.program);
+    const ReleaseRecord installed = InstalledRelease();
+    if (server.data <= installed.data) {
+      reporter_.Line("The data is up to date: release " + std::to_string(installed.data) +
+                     " is installed.");
+      return kUpToDate;
+    }
+    return InstallRelease(server.data, installed);
+  }
+
+ private:
+  int Fail(const std::string& text) {
+    reporter_.Failure(text);
+    return kFailed;
+  }
+
+  std::string ReleasePath(int data, const std::string& name) const {
+    return std::string(kReleaseDirectory) + "data-" + std::to_string(data) + "/" + name;
+  }
+
+  // Fetches |path| into |*body|. With |expectedSize| from 0 on, a body that
+  // is announced or arrives at another size fails. False after one failure
+  // line.
+  bool Fetch(const std::string& path, size_t maxBytes, long long expectedSize, std::string* body) {
+    const funnex::FetchOutcome outcome =
+        web_.FetchRequest(Request(path), *body, maxBytes);
+    if (!outcome.sent) {
+      Fail("Can't reach the update server " + settings_.updateHost + kNothingInstalled);
+    } else if (outcome.status != 200) {
+      Fail("The update server answered " + std::to_string(outcome.status) + " for " + path +
+           kNothingInstalled);
+    } else if (expectedSize >= 0 && outcome.contentLength >= 0 &&
+               outcome.contentLength != expectedSize) {
+      Fail(path + " does not have the size its manifest gives" + kNothingInstalled);
+    } else if (!outcome.complete()) {
+      Fail("The download of " + path + " broke off" + kNothingInstalled);
+    } else {
+      return true;
+    }
+    return false;
+  }
+
+  funnex::HttpRequest Request(const std::string& path) const {
+    funnex::HttpRequest request;
+    request.host = settings_.updateHost;
+    request.port = settings_.port;
+    request.path = path;
+    return request;
+  }
+
+  void TellOfNewProgram(int serverProgram) {
+    std::string text;
+    if (!comics::ReadWholeFile(funnex::kVersionFileName, &text)) return;
+    std::vector<std::string> missing;
+    const funnex::VersionRecord local = funnex::ReadVersionText(text, &missing);
+    if (!missing.empty() && missing.front() == "program") return;
+    if (serverProgram <= local.program) return;
+    reporter_.Line("A new release of the programs is out; Renovo does not install programs.  "
+                   "Get it from http://" + settings_.updateHost + kReleasePage +
+                   " (on Linux, from your package manager).");
+  }
+
+  // The signed manifest of release |data|. False after one failure line.
+  bool FetchManifest(int data, ReleaseManifest* manifest) {
+    const std::string name = "data release " + std::to_string(data);
+    std::string text, signature;
+    if (!Fetch(ReleasePath(data, "manifest.txt"), kMaxManifestSize, -1, &text) ||
+        !Fetch(ReleasePath(data, "manifest.txt.sig"), kMaxSignature, -1, &signature)) {
+      return false;
+    }
+    if (!funnex::VerifyEd25519(text, WithoutLineEnd(signature), settings_.publicKey)) {
+      Fail("The manifest of " + name + " is not signed with the update key" + kNothingInstalled);
+      return false;
+    }
+    std::string error;
+    if (!ParseManifest(text, manifest, &error)) {
+      Fail("The manifest of " + name + " is not valid: " + error + kNothingInstalled);
+      return false;
+    }
+    if (manifest->data != data) {
+      Fail("The manifest of " + name + " is that of release " + std::to_string(manifest->data) +
+           kNothingInstalled);
+      return false;
+    }
+    return true;
+  }
+
+  // Every file of the release, each checked against the manifest.
+  bool FetchFiles(const ReleaseManifest& manifest, std::vector<InstallFile>* files) {
+    for (const ManifestFile& file : manifest.files) {
+      std::string bytes;
+      const std::string path = ReleasePath(manifest.data, file.name);
+      if (!Fetch(path, static_cast<size_t>(file.size), file.size, &bytes)) return false;
+      if (static_cast<long long>(bytes.size()) != file.size || Sha256Hex(bytes) != file.sha256) {
+        Fail(file.name + " of data release " + std::to_string(manifest.data) +
+             " does not match its manifest" + kNothingInstalled);
+        return false;
+      }
+      files->push_back({file.name, std::move(bytes)});
+    }
+    return true;
+  }
+
+  // A comics.ini that the user changed since it was delivered stays; the
+  // new one goes beside it, as Debian treats a changed configuration file.
+  // Delivered means as the last release brought it, or as the package's
+  // launcher last put it in place (it records that copy's SHA-256).
+  bool KeepUsersComicsIni(const ReleaseRecord& installed, const std::string& newBytes) {
+    std::string current;
+    if (!comics::ReadWholeFile("comics.ini", &current) || current == newBytes) return false;
+    const std::string hash = Sha256Hex(current);
+    if (hash == installed.comicsIniSha256) return false;
+    std::string shipped;
+    return !comics::ReadWholeFile(kShippedRecordFileName, &shipped) ||
+           shipped.substr(0, hash.size()) != hash;
+  }
+
+  int InstallRelease(int data, const ReleaseRecord& installed) {
+    reporter_.Line("Fetching data release " + std::to_string(data) + ".");
+    ReleaseManifest manifest;
+    std::vector<InstallFile> files;
+    if (!FetchManifest(data, &manifest) || !FetchFiles(manifest, &files)) return kFailed;
+
+    const bool keep = KeepUsersComicsIni(installed, files.front().bytes);
+    if (keep) files.front().target = "comics.ini.new";
+    std::string text;
+    if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+      funnex::VersionRecord version = funnex::ReadVersionText(text);
+      version.data = data;
+      files.push_back({funnex::kVersionFileName,
+                       comics::ToWindowsText(funnex::VersionFileText(version))});
+    }
+    files.push_back({kRecordFileName,
+                     comics::ToWindowsText(ReleaseRecordText({data, manifest.files[0].sha256}))});
+
+    std::string error;
+    if (!renovo::InstallRelease(files, &error)) {
+      return Fail("Data release " + std::to_string(data) + " could not be installed: " + error +
+                  kNothingInstalled);
+    }
+    reporter_.Line("Installed data release " + std::to_string(data) + ".");
+    if (keep) {
+      reporter_.Line("Your comics.ini has changes of your own, so it was kept; the release's "
+                     "comics.ini is beside it as comics.ini.new.");
+    }
+    reporter_.Line("Run Pikora to take in the new catalogue.");
+    return kUpToDate;
+  }
+
+  const RenovoSettings& settings_;
+  funnex::CWebAccess& web_;
+  Reporter& reporter_;
+};
+
+}  // namespace
+
+int RunRenovo(const RenovoSettings& settings, std::unique_ptr<funnex::HttpClient> client,
+              Reporter& reporter) {
+  std::string error;
+  switch (FinishInterruptedInstall(&error)) {
+    case Recovery::kFailed:
+      reporter.Failure("An interrupted install could not be finished: " + error + ".");
+      return kFailed;
+    case Recovery::kFinished:
+      reporter.Line("Finished installing the data release that was interrupted.");
+      break;
+    case Recovery::kNothing:
+    case Recovery::kCleared:
+      break;
+  }
+  WebHost host(reporter);
+  funnex::CWebAccess web(std::move(client), host, settings.port);
+  reporter.Line("Asking " + settings.updateHost + " for new data.");
+  return Update(settings, web, reporter).Run();
+}
+
+}  // namespace renovo
