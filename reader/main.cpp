@@ -8,6 +8,8 @@
 #include "reader/console/console_run_host.h"
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
+#include "reader/core/run_day.h"
+#include "reader/core/settings_file.h"
 #include "reader/qt/reader_app.h"
 
 int main(int argc, char** argv) {
@@ -29,11 +31,14 @@ int main(int argc, char** argv) {
     case funnex::FunnexCommand::kRun:
       break;
   }
-  if (!options.archiveDir.empty() || options.date) {
-    std::fprintf(stderr, "funnex: --archive and --date are not available in this build\n");
-    return 2;
+  funnex::ReaderSettings settings = funnex::ProgramSettings();
+  settings.archiveDir = options.archiveDir;
+  settings.keepDays = options.keepDays.value_or(0);
+  funnex::UseSettingsFile(&settings);
+  if (options.date) {
+    settings.baseDay = funnex::DayNumber(options.date->year, options.date->month, options.date->day);
   }
-  const funnex::ReaderSettings settings = funnex::ProgramSettings();
-  if (!comics::HasDisplay()) return funnex::RunConsole(settings);
+  // A page for another day is made without the dialog, display or not.
+  if (!comics::HasDisplay() || options.date) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);
 }
