@@ -41,6 +41,9 @@ std::string LastSegment(std::string_view address) {
       segment.push_back(address[i]);
     }
   }
+  // An escaped slash must not bring a folder back.
+  const size_t escapedSlash = segment.find_last_of("/\\");
+  if (escapedSlash != std::string::npos) segment.erase(0, escapedSlash + 1);
   return segment;
 }
 
