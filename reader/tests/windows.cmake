@@ -18,7 +18,8 @@ add_executable(funnex_core_tests
   signature_test.cpp
   signing_key_gcrypt.cpp
   strip_rules_test.cpp
-  version_file_test.cpp)
+  version_file_test.cpp
+  web_address_test.cpp)
 target_link_libraries(funnex_core_tests PRIVATE funnex_test_support funnex_http
   ${COMICS_GCRYPT_LIBRARY} ${COMICS_GPG_ERROR_LIBRARY} comics_test_platform GTest::gtest_main)
 # Left to the Linux run: three date tests whose expectations hold on Windows
