@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
   settings.archiveDir = options.archiveDir;
   settings.keepDays = options.keepDays.value_or(0);
   funnex::UseSettingsFile(&settings);
+  // An archive run fetches every image each day: a second try keeps a
+  // passing fault from costing a strip, and the cache has unchanged images
+  // answered without their bytes.
+  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
   if (options.date) {
     settings.baseDay = funnex::DayNumber(options.date->year, options.date->month, options.date->day);
   }

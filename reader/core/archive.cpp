@@ -10,8 +10,10 @@
 #include "reader/core/archive_markup.h"
 #include "reader/core/archive_pages.h"
 #include "reader/core/archive_store.h"
+#include "reader/core/conditional_fetch.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/markup_escape.h"
+#include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/web_address.h"
 
@@ -72,14 +74,15 @@ std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
 }
 
 // Fetches the remote images side by side and reads the local ones.
-void GatherImages(CWebAccess& web, const ReaderSettings& settings,
-                  std::vector<PageImage>* images) {
+void GatherImages(CRunContext& run, std::vector<PageImage>* images) {
+  const ReaderSettings& settings = run.settings();
+  const RetryPolicy policy = run.retryPolicy();
   FetchPool pool(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
   std::vector<FetchPool::Ticket> tickets;
   for (PageImage& image : *images) {
     if (!image.remote) continue;
-    tickets.push_back(pool.Add(image.request.host, [&web, &image] {
-      image.image = FetchArchiveImage(web, image.request);
+    tickets.push_back(pool.Add(image.request.host, [&run, &policy, &image] {
+      image.image = FetchArchiveImage(run.web(), run.fetchCache(), policy, image.request);
     }));
   }
   for (PageImage& image : *images) {
@@ -125,9 +128,11 @@ ArchiveImage CheckImage(std::string bytes, bool whole) {
   return image;
 }
 
-ArchiveImage FetchArchiveImage(CWebAccess& web, const HttpRequest& request) {
+ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
+                               const HttpRequest& request) {
   std::string bytes;
-  const FetchOutcome outcome = web.FetchRequest(request, bytes, kMaxArchiveImageBytes + 1);
+  const FetchOutcome outcome =
+      FetchImage(web, request, cache, policy, &bytes, kMaxArchiveImageBytes + 1);
   ArchiveImage image;
   if (!outcome.sent) {
     image.problem = "no answer";
@@ -164,8 +169,9 @@ std::string NotArchivedNote(const std::string& problem) {
          "): shown from its site</small>";
 }
 
-bool ArchiveDay(CWebAccess& web, RunHost& host, const ReaderSettings& settings,
-                const std::string& page, long day, long today, std::time_t now) {
+bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now) {
+  const ReaderSettings& settings = run.settings();
+  RunHost& host = run.host();
   ArchiveStore store(settings.archiveDir);
   std::string error;
   if (!store.Open(&error)) {
@@ -175,7 +181,7 @@ bool ArchiveDay(CWebAccess& web, RunHost& host, const ReaderSettings& settings,
   const std::vector<ImageSource> sources = FindImageSources(page);
   std::vector<size_t> slots;
   std::vector<PageImage> images = PlanImages(sources, &slots);
-  GatherImages(web, settings, &images);
+  GatherImages(run, &images);
   if (IsAbandoned(settings)) return false;
 
   std::set<std::string> taken;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "reader/core/fetch_cache.h"
+#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
-#include "reader/core/reader_settings.h"
-#include "reader/core/run_host.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {
@@ -26,9 +26,11 @@ struct ArchiveImage {
 // that begins as a PNG, JPEG, GIF or WebP image does.
 ArchiveImage CheckImage(std::string bytes, bool whole);
 
-// Fetches the image of |request|: status 200 and CheckImage's checks.
-// Safe to call from several threads at once.
-ArchiveImage FetchArchiveImage(CWebAccess& web, const HttpRequest& request);
+// Fetches the image of |request|, with a second try as |policy| allows and
+// asking only whether it changed when |cache| (may be null) holds it: status
+// 200 and CheckImage's checks. Safe to call from several threads at once.
+ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
+                               const HttpRequest& request);
 
 // Reads the image at |relativePath| (a page's relative src) from the comics
 // directory. A path that is absolute, names a parent folder or carries a
@@ -40,12 +42,13 @@ std::string NotArchivedNote(const std::string& problem);
 // The mark put behind an image identical to one of the day before.
 constexpr char kSameAsYesterday[] = "<small class=\"archive-same\"> same as yesterday</small>";
 
+class CRunContext;
+
 // Files |page| (the day's page as written to comic_out.htm) under |day| in
-// settings.archiveDir, keeping settings.keepDays days counted back from
-// |today|, with fetches side by side within the settings' limits. Reports
-// to |host| in lines, and in a box when the archive can't be written.
+// the settings' archive, keeping its number of days counted back from
+// |today|, with the run's fetches side by side within the settings' limits.
+// Reports in lines, and in a box when the archive can't be written.
 // Returns true when the day was filed. An abandoned run files nothing.
-bool ArchiveDay(CWebAccess& web, RunHost& host, const ReaderSettings& settings,
-                const std::string& page, long day, long today, std::time_t now);
+bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now);
 
 }  // namespace funnex

@@ -9,5 +9,6 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   funnex::ReaderSettings settings = funnex::ProgramSettings();
   funnex::UseSettingsFile(&settings);
+  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
   return funnex::CReaderApp::Run(settings);
 }
