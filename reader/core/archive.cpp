@@ -12,7 +12,6 @@
 #include "reader/core/archive_store.h"
 #include "reader/core/conditional_fetch.h"
 #include "reader/core/fetch_pool.h"
-#include "reader/core/markup_escape.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/web_address.h"
@@ -165,7 +164,7 @@ ArchiveImage ReadLocalImage(std::string_view relativePath) {
 }
 
 std::string NotArchivedNote(const std::string& problem) {
-  return "<small class=\"archive-note\"> not archived (" + EscapeMarkup(problem) +
+  return "<small class=\"archive-note\"> not archived (" + problem +
          "): shown from its site</small>";
 }
 

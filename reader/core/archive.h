@@ -37,7 +37,8 @@ ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPo
 // query is not read.
 ArchiveImage ReadLocalImage(std::string_view relativePath);
 
-// The note put behind an image the archive did not keep.
+// The note put behind an image the archive did not keep; |problem| is one
+// of this file's own texts, which need no escaping.
 std::string NotArchivedNote(const std::string& problem);
 // The mark put behind an image identical to one of the day before.
 constexpr char kSameAsYesterday[] = "<small class=\"archive-same\"> same as yesterday</small>";
