@@ -1,7 +1,7 @@
 #include "reader/core/version_file.h"
 
 #include "common/text_file.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/rule_file.h"
 
 namespace funnex {
 namespace {

@@ -12,6 +12,7 @@ target_link_libraries(funnex_test_support INTERFACE funnex_core GTest::gtest)
 add_executable(funnex_core_tests
   date_rule_text_test.cpp
   extract_strip_id_test.cpp
+  fetch_cache_test.cpp
   generate_page_test.cpp
   markup_escape_test.cpp
   prefetch_test.cpp
