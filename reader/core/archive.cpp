@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "common/text_file.h"
@@ -205,19 +206,25 @@ bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today,
   }
   std::vector<ImageEdit> sourceEdits;
   for (size_t slot : slots) sourceEdits.push_back(slot == SIZE_MAX ? ImageEdit() : edits[slot]);
-  const std::string dayPage = DayPage(EditImages(page, sources, sourceEdits));
+  std::string dayPage = DayPage(EditImages(page, sources, sourceEdits));
+
+  // The days that stay, and so the day's neighbours, are known before it is
+  // written, so its page is written once.
+  std::vector<long> old, kept;
+  for (long filed : store.WholeDays()) {
+    if (filed == day) continue;
+    const bool tooOld = settings.keepDays > 0 && filed <= std::max(today, day) - settings.keepDays;
+    (tooOld ? old : kept).push_back(filed);
+  }
+  const auto after = std::upper_bound(kept.begin(), kept.end(), day);
+  SetDayNavigation(&dayPage, after == kept.begin() ? std::nullopt : std::optional(*(after - 1)),
+                   after == kept.end() ? std::nullopt : std::optional(*after));
 
   if (IsAbandoned(settings) || !store.FileDay(day, files, dayPage, now, &error)) {
     if (!IsAbandoned(settings)) ReportFailure(host, error);
     return false;
   }
-  if (settings.keepDays > 0) {
-    std::vector<long> old;
-    for (long filed : store.WholeDays()) {
-      if (filed != day && filed <= std::max(today, day) - settings.keepDays) old.push_back(filed);
-    }
-    store.RemoveDays(old, now);
-  }
+  store.RemoveDays(old, now);
   store.LinkDays();
   if (!store.WriteIndexAndFeed(now, std::vector<long>(), &error)) {
     ReportFailure(host, error);
