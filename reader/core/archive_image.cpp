@@ -100,7 +100,7 @@ std::string ImageFileName(std::string_view address, std::string_view kind) {
   if (name.empty()) name = "image";
   const size_t dot = name.find('.');
   const std::string stem = name.substr(0, dot);
-  if (IsDeviceName(stem)) name.insert(stem.size(), "_");
+  if (IsDeviceName(stem)) name.insert(stem.size(), 1, '_');
   const size_t lastDot = name.rfind('.');
   if (lastDot == std::string::npos || !SameKind(Lower(name.substr(lastDot + 1)), kind)) {
     name += ".";

@@ -167,7 +167,9 @@ void ArchiveStore::RemoveDayFiles(long day) {
 bool ArchiveStore::FileDay(long day, const std::vector<ArchivedFile>& files,
                            const std::string& page, std::time_t now, std::string* error) {
   std::error_code ec;
-  const fs::path staging = dir_ / ("." + DayName(day) + kPartialSuffix);
+  std::string stagingName = ".";
+  stagingName.append(DayName(day)).append(kPartialSuffix);
+  const fs::path staging = dir_ / stagingName;
   fs::remove_all(staging, ec);
   if (!fs::create_directory(staging, ec)) {
     *error = "can't make the folder " + staging.string();
