@@ -105,6 +105,33 @@ std::vector<std::string> ImagesOf(const ArchiveStore& store, long day) {
   return images;
 }
 
+// Names the kept images of |images| into |*files|, and says for each image
+// what its tag becomes: the copy's address and maybe the "same as
+// yesterday" mark, or, for an image not kept, the site's address and a note.
+std::vector<ImageEdit> NameImages(const ArchiveStore& store, long day,
+                                  const std::vector<PageImage>& images,
+                                  std::vector<ArchivedFile>* files, RunHost& host) {
+  std::set<std::string> taken;
+  for (const std::string& name : store.ForeignNames(day)) taken.insert(name);
+  const std::vector<std::string> yesterday = ImagesOf(store, day - 1);
+  std::vector<ImageEdit> edits(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    const ArchiveImage& image = images[i].image;
+    if (image.kind.empty()) {
+      edits[i].after = NotArchivedNote(image.problem);
+      host.InsertLine("Not archived: " + images[i].address + " (" + image.problem + ")");
+      continue;
+    }
+    const std::string name = UniqueFileName(ImageFileName(images[i].address, image.kind), &taken);
+    edits[i].src = DayName(day) + "/" + name;
+    if (std::find(yesterday.begin(), yesterday.end(), image.bytes) != yesterday.end()) {
+      edits[i].after = kSameAsYesterday;
+    }
+    files->push_back({name, image.bytes});
+  }
+  return edits;
+}
+
 void ReportFailure(RunHost& host, const std::string& what) {
   host.ShowMessage("Error Message", "The day's strips were not archived: " + what);
 }
@@ -184,26 +211,8 @@ bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today,
   GatherImages(run, &images);
   if (IsAbandoned(settings)) return false;
 
-  std::set<std::string> taken;
-  for (const std::string& name : store.ForeignNames(day)) taken.insert(name);
-  const std::vector<std::string> yesterday = ImagesOf(store, day - 1);
   std::vector<ArchivedFile> files;
-  std::vector<ImageEdit> edits(images.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    const ArchiveImage& image = images[i].image;
-    if (image.kind.empty()) {
-      edits[i].after = NotArchivedNote(image.problem);
-      host.InsertLine("Not archived: " + images[i].address + " (" + image.problem + ")");
-      continue;
-    }
-    const std::string name =
-        UniqueFileName(ImageFileName(images[i].address, image.kind), &taken);
-    edits[i].src = DayName(day) + "/" + name;
-    if (std::find(yesterday.begin(), yesterday.end(), image.bytes) != yesterday.end()) {
-      edits[i].after = kSameAsYesterday;
-    }
-    files.push_back({name, image.bytes});
-  }
+  const std::vector<ImageEdit> edits = NameImages(store, day, images, &files, host);
   std::vector<ImageEdit> sourceEdits;
   for (size_t slot : slots) sourceEdits.push_back(slot == SIZE_MAX ? ImageEdit() : edits[slot]);
   std::string dayPage = DayPage(EditImages(page, sources, sourceEdits));
