@@ -2,6 +2,9 @@
 // answer, fetched side by side and one after the other, and the peak memory
 // of a large run. Funnex runs as a process, without a display, through a
 // loopback server that serves as the proxy for every strip's host.
+// Archive runs, whose strip images take as long as their pages, are timed
+// too, and a second archive run with nothing changed is weighed against the
+// first by the bytes the sites sent.
 //
 // Then the same for funnex --check, where each strip's image answers after
 // the delay too.
@@ -17,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -194,6 +198,181 @@ RunFigures Case(int strips, std::chrono::milliseconds delay, int inFlight,
   return figures;
 }
 
+// A site for every strip that answers its page and its 200 KB image after
+// |delay|, each with an ETag, and a request that names the ETag with 304 and
+// no body. Counts the bytes it sends, headers included.
+class ArchiveSite {
+ public:
+  static constexpr size_t kImageBytes = 200 * 1024;
+
+  explicit ArchiveSite(std::chrono::milliseconds delay) : delay_(delay) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 1024) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      std::perror("run_bench: loopback site");
+      std::exit(1);
+    }
+    port_ = ntohs(address.sin_port);
+    accepting_ = std::thread([this] { Accept(); });
+  }
+  ~ArchiveSite() {
+    shutdown(listener_, SHUT_RDWR);
+    accepting_.join();
+    close(listener_);
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return open_ == 0; });
+  }
+  int port() const { return port_; }
+  long long bytesSent() const { return sent_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      const int connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      {
+        std::lock_guard lock(mutex_);
+        ++open_;
+      }
+      std::thread([this, connection] { Answer(connection); }).detach();
+    }
+  }
+
+  // "GET http://s7.example/strip HTTP/1.1" or ".../art/s7.gif".
+  static std::string Reply(const std::string& request) {
+    const size_t host = request.find("://s");
+    const std::string number = host == std::string::npos
+                                   ? ""
+                                   : request.substr(host + 4, request.find('.', host) - host - 4);
+    const bool page = request.find("/strip ") != std::string::npos;
+    const bool image = request.find("/art/s" + number + ".gif ") != std::string::npos;
+    if (number.empty() || (!page && !image)) {
+      return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    }
+    const std::string etag = "\"" + std::string(page ? "page-" : "image-") + number + "\"";
+    if (request.find("If-None-Match: " + etag) != std::string::npos) {
+      return "HTTP/1.1 304 Not Modified\r\nETag: " + etag + "\r\nConnection: close\r\n\r\n";
+    }
+    std::string body = "<html><img src=\"/art/s" + number + ".gif\">";
+    if (image) {
+      body = "GIF89a";
+      body.resize(kImageBytes, static_cast<char>('a' + std::stoi(number) % 26));
+    }
+    return "HTTP/1.1 200 OK\r\nETag: " + etag + "\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  }
+
+  void Answer(int connection) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = read(connection, buffer, sizeof buffer);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    const std::string reply = Reply(request);
+    if (reply.find(" 404 ") == std::string::npos) std::this_thread::sleep_for(delay_);
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+      sent_ += put;
+    }
+    close(connection);
+    std::lock_guard lock(mutex_);
+    --open_;
+    idle_.notify_all();
+  }
+
+  const std::chrono::milliseconds delay_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread accepting_;
+  std::atomic<long long> sent_{0};
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int open_ = 0;
+};
+
+// A comics directory with |strips| strips whose images are on their sites.
+void WriteArchivedStrips(const fs::path& dir, int strips) {
+  std::ofstream page(dir / "comic_in.htm", std::ios::binary);
+  std::ofstream rules(dir / "comics.ini", std::ios::binary);
+  page << "<html><body>\r\n";
+  rules << "URL|\r\n";
+  for (int i = 0; i < strips; ++i) {
+    const std::string n = std::to_string(i);
+    page << "<p>Strip " << n << "<img src=\"http://s" << n << ".example/art/S" << n
+         << "ID.gif\"></p>\r\n";
+    rules << "S" << n << "ID|s" << n << ".example|/strip|/art/\r\n";
+  }
+  page << "</body></html>\r\n";
+}
+
+// Runs "funnex --archive archive" in |dir| and times it.
+RunFigures RunArchive(const fs::path& dir, int port) {
+  std::vector<std::string> variables = {
+      "http_proxy=http://127.0.0.1:" + std::to_string(port), "no_proxy=", "TZ=UTC",
+      "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::string binary = FUNNEX_BINARY, option = "--archive", folder = "archive";
+  std::vector<char*> argv = {binary.data(), option.data(), folder.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  RunFigures figures;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env.data());
+  fs::current_path(previous);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return figures;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  figures.peakKiB = usage.ru_maxrss;
+  figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+               fs::exists(dir / "archive" / "index.htm");
+  return figures;
+}
+
+// Two archive runs of |strips| strips in one comics directory, the second
+// with nothing changed on the sites.
+void ArchiveCases(int strips, std::chrono::milliseconds delay) {
+  ArchiveSite site(delay);
+  const fs::path dir =
+      fs::temp_directory_path() / ("funnex-bench-archive-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  WriteArchivedStrips(dir, strips);
+  const RunFigures first = RunArchive(dir, site.port());
+  const long long firstBytes = site.bytesSent();
+  const RunFigures second = RunArchive(dir, site.port());
+  const long long secondBytes = site.bytesSent() - firstBytes;
+  fs::remove_all(dir);
+
+  char name[64];
+  std::snprintf(name, sizeof name, "%d strips, archive, %lld ms", strips,
+                static_cast<long long>(delay.count()));
+  std::printf("%-28s %11.2fs %9.1f KB   first run%s\n", name, first.seconds, firstBytes / 1024.0,
+              first.ok ? "" : "  (run failed)");
+  std::printf("%-28s %11.2fs %9.1f KB   nothing changed: %.1f%% of the bytes%s\n", "",
+              second.seconds, secondBytes / 1024.0,
+              firstBytes > 0 ? 100.0 * static_cast<double>(secondBytes) / firstBytes : 0.0,
+              second.ok ? "" : "  (run failed)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,5 +399,6 @@ int main(int argc, char** argv) {
   const RunFigures check = Case(20, delay, 16, "--check");
   std::printf("%-28s %12s %11.2fs%s\n", "--check, 20 strips", "", check.seconds,
               check.ok ? "" : "  (check failed)");
+  ArchiveCases(20, delay);
   return 0;
 }

@@ -10,6 +10,8 @@
 #include "reader/console/console_run_host.h"
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
+#include "reader/core/run_day.h"
+#include "reader/core/settings_file.h"
 #include "reader/qt/open_with_desktop.h"
 #include "reader/qt/reader_app.h"
 #include "reader/suggest/suggest_command.h"
@@ -40,11 +42,18 @@ int main(int argc, char** argv) {
     case funnex::FunnexCommand::kRun:
       break;
   }
-  if (!options.archiveDir.empty() || options.date) {
-    std::fprintf(stderr, "funnex: --archive and --date are not available in this build\n");
-    return 2;
+  funnex::ReaderSettings settings = funnex::ProgramSettings();
+  settings.archiveDir = options.archiveDir;
+  settings.keepDays = options.keepDays.value_or(0);
+  funnex::UseSettingsFile(&settings);
+  // An archive run fetches every image each day: a second try keeps a
+  // passing fault from costing a strip, and the cache has unchanged images
+  // answered without their bytes.
+  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
+  if (options.date) {
+    settings.baseDay = funnex::DayNumber(options.date->year, options.date->month, options.date->day);
   }
-  const funnex::ReaderSettings settings = funnex::ProgramSettings();
-  if (!comics::HasDisplay()) return funnex::RunConsole(settings);
+  // A page for another day is made without the dialog, display or not.
+  if (!comics::HasDisplay() || options.date) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);
 }

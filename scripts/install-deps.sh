@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with. Only what is
 # missing is installed, so running it again costs a second.
+#
+# Usage: scripts/install-deps.sh [--run-only]
+# --run-only installs only what building and running the programs and the
+# demo server needs (scripts/quickstart.sh), not the test tools.
 set -euo pipefail
+
+run_only_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+)
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -18,6 +27,15 @@ packages=(
   # the sanitizer builds and the fuzz targets
   clang-14 libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  --run-only) packages=("${run_only_packages[@]}") ;;
+  *)
+    echo "Usage: $0 [--run-only]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows Funnex's day page on the offline
-# demo: made-up strips served by a small web server on 127.0.0.1, so it works
-# without network access. With --live it runs the bundled data/ instead,
-# which fetches today's real strips from their sites.
+# Installs what building and running needs, builds the programs, and shows
+# Funnex's day page on the offline demo: made-up strips served by a small web
+# server on 127.0.0.1, so it works without network access. The demo run also
+# files the day in an archive beside it. With --live it runs the bundled
+# data/ instead, which fetches today's real strips from their sites.
 # Either way the run happens in a scratch copy, so the repository stays clean.
+#
+# Only the programs and the demo server are built, in build/quickstart, with
+# neither tests nor benchmarks; scripts/test.sh builds and tests everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 live=false
@@ -16,21 +20,66 @@ case "${1:-}" in
     ;;
 esac
 
-scripts/install-deps.sh
-scripts/build.sh
+build=build/quickstart
+scripts/install-deps.sh --run-only
 
+echo "Configuring $build"
+mkdir -p "$build"
+log="$build/build.log"
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCOMICS_BUILD_TESTS=OFF -DCOMICS_BUILD_BENCHMARKS=OFF >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+
+targets=(funnex pikora demo_server)
+# The updater, where this tree has it.
+if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^renovo:'; then targets+=(renovo); fi
+
+# One line of progress instead of every compiler line; the whole output goes
+# to the log, and is shown when the build fails.
+echo "Building ${targets[*]} (the full output is in $log)"
+step=-1
+status=0
+while IFS= read -r line; do
+  echo "$line" >>"$log"
+  if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+    done_steps=${BASH_REMATCH[1]}
+    all_steps=${BASH_REMATCH[2]}
+    percent=$((done_steps * 100 / all_steps))
+    if [ -t 1 ]; then
+      printf '\r  %3d%%  %d of %d steps' "$percent" "$done_steps" "$all_steps"
+    elif [ $((percent / 25)) -ne "$step" ]; then
+      step=$((percent / 25))
+      echo "  $percent%  $done_steps of $all_steps steps"
+    fi
+  fi
+done < <(cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" 2>&1; echo "exit status $?")
+[ -t 1 ] && echo
+if ! tail -n 1 "$log" | grep -q '^exit status 0$'; then
+  echo "The build failed; its last lines:" >&2
+  tail -n 40 "$log" >&2
+  exit 1
+fi
+
+funnex="$PWD/$build/reader/funnex"
 if $live; then
   scratch=$(mktemp -d -t comics-live.XXXXXX)
   cp data/* "$scratch"/
   echo "Running Funnex on the real strips in $scratch"
   # No display: Funnex prints its lines instead of showing its dialog.
-  (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY "$OLDPWD/build/default/reader/funnex")
+  (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY "$funnex")
   echo
   echo "The day's page is $scratch/comic_out.htm"
 else
   scratch=$(mktemp -d -t comics-demo.XXXXXX)
-  scripts/run_demo.sh "$scratch"
+  DEMO_SERVER="$PWD/$build/demo/demo_server" scripts/run_demo.sh --archive "$scratch" "$funnex"
   echo
   echo "The day's page is $scratch/comic_out.htm"
+  newest=$(ls "$scratch"/archive/????-??-??.htm 2>/dev/null | tail -n 1)
+  if [ -n "$newest" ]; then
+    echo "The archive's page of the day is $newest"
+    echo "  (every day: $scratch/archive/index.htm, the feed: $scratch/archive/feed.xml)"
+  fi
   echo "To read today's real strips instead (network needed): scripts/quickstart.sh --live"
 fi

@@ -4,13 +4,20 @@
 # 127.0.0.1, runs Funnex without a display through it as an HTTP proxy, and
 # stops the server. Leaves DEST_DIR/comic_out.htm, its strips beside it in
 # DEST_DIR/strips/, and ReadMe.txt, which the page's credit line links.
+# With --archive, Funnex also files the day in DEST_DIR/archive/ (the day's
+# page, its images, index.htm and feed.xml).
 #
-# Usage: scripts/run_demo.sh DEST_DIR [FUNNEX_BINARY]
+# Usage: scripts/run_demo.sh [--archive] DEST_DIR [FUNNEX_BINARY]
 # DEMO_SERVER names the demo server's binary when it is not in build/default.
 # Exits with Funnex's exit status.
 set -euo pipefail
+funnex_args=()
+if [ "${1:-}" = --archive ]; then
+  funnex_args=(--archive archive)
+  shift
+fi
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "Usage: $0 DEST_DIR [FUNNEX_BINARY]" >&2
+  echo "Usage: $0 [--archive] DEST_DIR [FUNNEX_BINARY]" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +51,7 @@ echo "Demo web server on 127.0.0.1:$port; running Funnex in $dest"
 
 status=0
 (cd "$dest" && env -u DISPLAY -u WAYLAND_DISPLAY -u all_proxy -u ALL_PROXY \
-  http_proxy="http://127.0.0.1:$port" no_proxy= NO_PROXY= "$funnex") || status=$?
+  http_proxy="http://127.0.0.1:$port" no_proxy= NO_PROXY= "$funnex" ${funnex_args[@]+"${funnex_args[@]}"}) || status=$?
 kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
 exit "$status"

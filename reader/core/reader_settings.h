@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "reader/core/fetch_retry.h"
@@ -33,6 +34,17 @@ struct ReaderSettings {
   // writes no output page, so a good earlier page is not replaced by a
   // half-done one. May be null.
   const std::atomic<bool>* abandoned = nullptr;
+
+  // The archive of the day's strips; no archive when |archiveDir| is empty.
+  // A relative directory is taken from the comics directory.
+  std::string archiveDir;
+  int keepDays = 0;  // days the archive keeps; 0: every day
+  // The day the date rules use and the archive files under, as a day number
+  // (run_day.h); today's when not set. Pages are fetched as they are now.
+  std::optional<long> baseDay;
+  // What was wrong with the settings file, shown once at the start of the
+  // run; empty when nothing was.
+  std::string settingsProblem;
 
   // A second try for strip pages and images that fail, and a cache that has
   // them asked again only for what changed. Both are off unless switched

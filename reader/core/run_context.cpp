@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "common/text_file.h"
+#include "reader/core/archive.h"
+#include "reader/core/date_rule_text.h"
+#include "reader/core/run_day.h"
 
 namespace funnex {
 namespace {
@@ -23,6 +26,12 @@ std::string UpdateNotice(const std::string& updateHost) {
 
 constexpr char kInstallNotice[] =
     "<b>You have downloaded updates, but you need to run Pikora to install them!</b><p>";
+
+// A page made for another day than today (--date).
+std::string OtherDayNotice(std::time_t now, long day) {
+  return "<b>This page is made for " + FormatDate("%A, %B %#d, %Y", RunBaseDate(now, day)) +
+         ": its dates are that day's, but strips read from the sites' pages are today's.</b><p>";
+}
 
 bool FileCanBeOpened(const char* fileName) {
   FILE* f = std::fopen(fileName, "r");
@@ -61,6 +70,9 @@ RetryPolicy CRunContext::retryPolicy() const {
 }
 
 bool CRunContext::GeneratePage() {
+  if (!settings_.settingsProblem.empty()) {
+    host_.ShowMessage("Error Message", settings_.settingsProblem + ".  The run goes on without it.");
+  }
   std::string page;
   if (!ReadTextFile(kTemplatePage, page)) {
     host_.ShowMessage("Error",
@@ -84,11 +96,16 @@ bool CRunContext::GeneratePage() {
     if (newData || newProgram) notices += UpdateNotice(settings_.updateHost);
   }
   if (FileCanBeOpened(kCatalogueUpdate)) notices += kInstallNotice;
+  if (settings_.baseDay) notices += OtherDayNotice(now, *settings_.baseDay);
   if (!notices.empty()) InsertNotices(page, notices);
 
   ApplyRules(page, now);
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
+  if (!settings_.archiveDir.empty()) {
+    ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+               DayNumber(BaseDate(now)), now);
+  }
   return result;
 }
 

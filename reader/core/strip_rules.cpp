@@ -7,6 +7,7 @@
 #include "reader/core/date_rule_text.h"
 #include "reader/core/markup_escape.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_day.h"
 #include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
 
@@ -29,7 +30,7 @@ void ReplaceAll(std::string& page, std::string_view token, std::string_view text
 }
 
 void CRunContext::ApplyRules(std::string& page, std::time_t now) {
-  const std::tm baseDate = BaseDate(now);
+  const std::tm baseDate = RunBaseDate(now, settings_.baseDay);
   std::string bytes;
   comics::ReadWholeFile(kRuleFile, &bytes);  // a missing file holds no rules
   const std::string rules = comics::FromWindowsText(bytes);

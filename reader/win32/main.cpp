@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include "reader/core/reader_settings.h"
+#include "reader/core/settings_file.h"
 #include "reader/win32/reader_app.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const funnex::ReaderSettings settings = funnex::ProgramSettings();
+  funnex::ReaderSettings settings = funnex::ProgramSettings();
+  funnex::UseSettingsFile(&settings);
+  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
   return funnex::CReaderApp::Run(settings);
 }

@@ -1,0 +1,249 @@
+#include "reader/core/archive.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "common/text_file.h"
+#include "reader/core/archive_image.h"
+#include "reader/core/archive_markup.h"
+#include "reader/core/archive_pages.h"
+#include "reader/core/archive_store.h"
+#include "reader/core/conditional_fetch.h"
+#include "reader/core/fetch_pool.h"
+#include "reader/core/run_context.h"
+#include "reader/core/run_day.h"
+#include "reader/core/web_address.h"
+
+namespace funnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTooLarge = "larger than " + std::to_string(kMaxArchiveImageBytes >> 20) + " MB";
+
+bool IsAbandoned(const ReaderSettings& settings) {
+  return settings.abandoned != nullptr && settings.abandoned->load();
+}
+
+// A relative address that names a file below the comics directory.
+bool IsLocalPath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+      path.find_first_of(":?#") != std::string_view::npos) {
+    return false;
+  }
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find_first_of("/\\", at);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(at, end - at) == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// One distinct image address of the page and what became of it.
+struct PageImage {
+  std::string address;
+  bool remote = false;
+  HttpRequest request;
+  ArchiveImage image;
+};
+
+// The page's images, one per address; |slots| maps each source to its
+// image, or to SIZE_MAX for an address the archive leaves alone.
+std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
+                                  std::vector<size_t>* slots) {
+  std::vector<PageImage> images;
+  std::map<std::string, size_t> seen;
+  for (const ImageSource& source : sources) {
+    PageImage image;
+    image.address = source.address;
+    image.remote = ParseHttpUrl(source.address, &image.request);
+    if (!image.remote && !IsLocalPath(source.address)) {
+      slots->push_back(SIZE_MAX);
+      continue;
+    }
+    auto [at, added] = seen.emplace(source.address, images.size());
+    if (added) images.push_back(std::move(image));
+    slots->push_back(at->second);
+  }
+  return images;
+}
+
+// Fetches the remote images side by side and reads the local ones.
+void GatherImages(CRunContext& run, std::vector<PageImage>* images) {
+  const ReaderSettings& settings = run.settings();
+  const RetryPolicy policy = run.retryPolicy();
+  FetchPool pool(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+  std::vector<FetchPool::Ticket> tickets;
+  for (PageImage& image : *images) {
+    if (!image.remote) continue;
+    tickets.push_back(pool.Add(image.request.host, [&run, &policy, &image] {
+      image.image = FetchArchiveImage(run.web(), run.fetchCache(), policy, image.request);
+    }));
+  }
+  for (PageImage& image : *images) {
+    if (!image.remote) image.image = ReadLocalImage(image.address);
+  }
+  for (FetchPool::Ticket ticket : tickets) pool.Wait(ticket);
+}
+
+// The bytes of the images filed for |day|, for the "same as yesterday" mark.
+std::vector<std::string> ImagesOf(const ArchiveStore& store, long day) {
+  std::vector<std::string> images;
+  const std::vector<long> whole = store.WholeDays();
+  if (std::find(whole.begin(), whole.end(), day) == whole.end()) return images;
+  for (const std::string& name : store.DayFiles(day)) {
+    std::string bytes;
+    if (comics::ReadWholeFile((store.dir() / DayName(day) / name).string(), &bytes)) {
+      images.push_back(std::move(bytes));
+    }
+  }
+  return images;
+}
+
+// Names the kept images of |images| into |*files|, and says for each image
+// what its tag becomes: the copy's address and maybe the "same as
+// yesterday" mark, or, for an image not kept, the site's address and a note.
+std::vector<ImageEdit> NameImages(const ArchiveStore& store, long day,
+                                  const std::vector<PageImage>& images,
+                                  std::vector<ArchivedFile>* files, RunHost& host) {
+  std::set<std::string> taken;
+  for (const std::string& name : store.ForeignNames(day)) taken.insert(name);
+  const std::vector<std::string> yesterday = ImagesOf(store, day - 1);
+  std::vector<ImageEdit> edits(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    const ArchiveImage& image = images[i].image;
+    if (image.kind.empty()) {
+      edits[i].after = NotArchivedNote(image.problem);
+      host.InsertLine("Not archived: " + images[i].address + " (" + image.problem + ")");
+      continue;
+    }
+    const std::string name = UniqueFileName(ImageFileName(images[i].address, image.kind), &taken);
+    edits[i].src = DayName(day) + "/" + name;
+    if (std::find(yesterday.begin(), yesterday.end(), image.bytes) != yesterday.end()) {
+      edits[i].after = kSameAsYesterday;
+    }
+    files->push_back({name, image.bytes});
+  }
+  return edits;
+}
+
+void ReportFailure(RunHost& host, const std::string& what) {
+  host.ShowMessage("Error Message", "The day's strips were not archived: " + what);
+}
+
+}  // namespace
+
+ArchiveImage CheckImage(std::string bytes, bool whole) {
+  ArchiveImage image;
+  if (bytes.size() > kMaxArchiveImageBytes) {
+    image.problem = kTooLarge;
+  } else if (!whole) {
+    image.problem = "the download broke off";
+  } else if (bytes.empty()) {
+    image.problem = "empty";
+  } else if (ImageKind(bytes).empty()) {
+    image.problem = "not a PNG, JPEG, GIF or WebP image";
+  } else {
+    image.kind = ImageKind(bytes);
+    image.bytes = std::move(bytes);
+  }
+  return image;
+}
+
+ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
+                               const HttpRequest& request) {
+  std::string bytes;
+  const FetchOutcome outcome =
+      FetchImage(web, request, cache, policy, &bytes, kMaxArchiveImageBytes + 1);
+  ArchiveImage image;
+  if (!outcome.sent) {
+    image.problem = "no answer";
+  } else if (outcome.status != 200) {
+    image.problem = "HTTP " + std::to_string(outcome.status);
+  } else if (outcome.error == FetchError::kTooLarge ||
+             outcome.contentLength > static_cast<long long>(kMaxArchiveImageBytes)) {
+    image.problem = kTooLarge;
+  } else {
+    image = CheckImage(std::move(bytes), outcome.complete());
+  }
+  return image;
+}
+
+ArchiveImage ReadLocalImage(std::string_view relativePath) {
+  ArchiveImage image;
+  std::error_code ec;
+  const fs::path path{std::string(relativePath)};
+  if (!IsLocalPath(relativePath) || !fs::is_regular_file(path, ec)) {
+    image.problem = "no such file";
+    return image;
+  }
+  if (fs::file_size(path, ec) > kMaxArchiveImageBytes) {
+    image.problem = kTooLarge;
+    return image;
+  }
+  std::string bytes;
+  const bool read = comics::ReadWholeFile(path.string(), &bytes);
+  return CheckImage(std::move(bytes), read);
+}
+
+std::string NotArchivedNote(const std::string& problem) {
+  return "<small class=\"archive-note\"> not archived (" + problem +
+         "): shown from its site</small>";
+}
+
+bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now) {
+  const ReaderSettings& settings = run.settings();
+  RunHost& host = run.host();
+  ArchiveStore store(settings.archiveDir);
+  std::string error;
+  if (!store.Open(&error)) {
+    ReportFailure(host, error);
+    return false;
+  }
+  const std::vector<ImageSource> sources = FindImageSources(page);
+  std::vector<size_t> slots;
+  std::vector<PageImage> images = PlanImages(sources, &slots);
+  GatherImages(run, &images);
+  if (IsAbandoned(settings)) return false;
+
+  std::vector<ArchivedFile> files;
+  const std::vector<ImageEdit> edits = NameImages(store, day, images, &files, host);
+  std::vector<ImageEdit> sourceEdits;
+  for (size_t slot : slots) sourceEdits.push_back(slot == SIZE_MAX ? ImageEdit() : edits[slot]);
+  std::string dayPage = DayPage(EditImages(page, sources, sourceEdits));
+
+  // The days that stay, and so the day's neighbours, are known before it is
+  // written, so its page is written once.
+  std::vector<long> old, kept;
+  for (long filed : store.WholeDays()) {
+    if (filed == day) continue;
+    const bool tooOld = settings.keepDays > 0 && filed <= std::max(today, day) - settings.keepDays;
+    (tooOld ? old : kept).push_back(filed);
+  }
+  const auto after = std::upper_bound(kept.begin(), kept.end(), day);
+  SetDayNavigation(&dayPage, after == kept.begin() ? std::nullopt : std::optional(*(after - 1)),
+                   after == kept.end() ? std::nullopt : std::optional(*after));
+
+  if (IsAbandoned(settings) || !store.FileDay(day, files, dayPage, now, &error)) {
+    if (!IsAbandoned(settings)) ReportFailure(host, error);
+    return false;
+  }
+  store.RemoveDays(old, now);
+  store.LinkDays();
+  if (!store.WriteIndexAndFeed(now, std::vector<long>(), &error)) {
+    ReportFailure(host, error);
+    return false;
+  }
+  std::error_code ec;
+  const fs::path dayPath = fs::absolute(store.dir() / (DayName(day) + ".htm"), ec);
+  host.InsertLine("Archived " + std::to_string(files.size()) + " of " +
+                  std::to_string(images.size()) + " images in " + dayPath.string());
+  return true;
+}
+
+}  // namespace funnex

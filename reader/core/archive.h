@@ -1,0 +1,55 @@
+#pragma once
+
+// Files the day's page in the archive: the images it shows are fetched (or,
+// for a relative address, copied from the comics directory), checked and
+// kept beside a copy of the page that shows them from disk.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "reader/core/fetch_cache.h"
+#include "reader/core/fetch_retry.h"
+#include "reader/core/http_client.h"
+#include "reader/core/web_access.h"
+
+namespace funnex {
+
+// One image for the archive: its bytes and kind, or why it is not kept.
+struct ArchiveImage {
+  std::string bytes;
+  std::string_view kind;  // ImageKind's; empty when the image is not kept
+  std::string problem;    // why not, for the page's note: "HTTP 404", ...
+};
+
+// Checks what a fetch or a file gave: a whole body no larger than the cap,
+// that begins as a PNG, JPEG, GIF or WebP image does.
+ArchiveImage CheckImage(std::string bytes, bool whole);
+
+// Fetches the image of |request|, with a second try as |policy| allows and
+// asking only whether it changed when |cache| (may be null) holds it: status
+// 200 and CheckImage's checks. Safe to call from several threads at once.
+ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
+                               const HttpRequest& request);
+
+// Reads the image at |relativePath| (a page's relative src) from the comics
+// directory. A path that is absolute, names a parent folder or carries a
+// query is not read.
+ArchiveImage ReadLocalImage(std::string_view relativePath);
+
+// The note put behind an image the archive did not keep; |problem| is one
+// of this file's own texts, which need no escaping.
+std::string NotArchivedNote(const std::string& problem);
+// The mark put behind an image identical to one of the day before.
+constexpr char kSameAsYesterday[] = "<small class=\"archive-same\"> same as yesterday</small>";
+
+class CRunContext;
+
+// Files |page| (the day's page as written to comic_out.htm) under |day| in
+// the settings' archive, keeping its number of days counted back from
+// |today|, with the run's fetches side by side within the settings' limits.
+// Reports in lines, and in a box when the archive can't be written.
+// Returns true when the day was filed. An abandoned run files nothing.
+bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now);
+
+}  // namespace funnex

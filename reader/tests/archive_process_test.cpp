@@ -1,0 +1,364 @@
+// Funnex's archive as a user gets it: the real program, without a display,
+// fetching through a loopback server that plays every site.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loopback_server.h"
+#include "process_runner.h"
+#include "tests/temp_dir.h"
+
+namespace funnex {
+namespace {
+
+namespace fs = std::filesystem;
+using comics::testing::ReadBytes;
+using comics::testing::WriteBytes;
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "cat picture";
+const std::string kGif = "GIF89a dog picture";
+const std::string kJpeg = "\xff\xd8\xff\xe0 bird picture";
+
+// The whole days that |text| (index.htm or the feed's links) names.
+std::vector<std::string> DaysNamed(const std::string& text) {
+  static const std::regex day(R"((\d{4}-\d{2}-\d{2})\.htm)");
+  std::vector<std::string> days;
+  for (std::sregex_iterator it(text.begin(), text.end(), day), end; it != end; ++it) {
+    days.push_back((*it)[1]);
+  }
+  return days;
+}
+
+// Every src of |page|'s <img> tags.
+std::vector<std::string> ImageSources(const std::string& page) {
+  static const std::regex src(R"re(<img[^>]* src="([^"]*)")re");
+  std::vector<std::string> sources;
+  for (std::sregex_iterator it(page.begin(), page.end(), src), end; it != end; ++it) {
+    sources.push_back((*it)[1]);
+  }
+  return sources;
+}
+
+// Every file below |dir|, as paths relative to it.
+std::set<std::string> FilesBelow(const fs::path& dir) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), dir).generic_string());
+  }
+  return files;
+}
+
+class ArchiveRunTest : public ::testing::Test {
+ protected:
+  // A comics directory whose page shows |images| (addresses) and a date.
+  void WritePage(const std::vector<std::string>& images) {
+    std::string page = "<html><head><title>Comics</title></head><body>\r\n<h1>DAY</h1>\r\n";
+    for (const std::string& image : images) page += "<p><img src=\"" + image + "\"></p>\r\n";
+    page += "</body></html>\r\n";
+    WriteBytes("comic_in.htm", page);
+    WriteBytes("comics.ini", "DAY|0|%A, %B %#d, %Y\r\nURL|\r\n");
+  }
+  void Serve(const std::string& host, const std::string& path, const std::string& body,
+             int status = 200) {
+    server_.SetFor(host, path, {status, body});
+  }
+  // Funnex with |args| on |day| (noon UTC), without a display.
+  testing::ProcessResult Run(const std::string& args, const std::string& day = "2026-12-15") {
+    return testing::RunWithoutDisplay(
+        dir_.path(),
+        "TZ=UTC http_proxy=http://127.0.0.1:" + std::to_string(server_.port()) + " no_proxy=",
+        "faketime '" + day + " 12:00:00' '" FUNNEX_BINARY "' " + args);
+  }
+  // The links of the feed, read by a real XML parser that checks it is Atom.
+  std::string FeedLinks(const fs::path& feed) {
+    return testing::RunWithoutDisplay(dir_.path(), "", "'" ATOM_LINKS "' '" + feed.string() + "'")
+        .out;
+  }
+  // Every day index.htm and the feed list is whole: its page is the
+  // archive's, and every image it shows from disk is there.
+  void ExpectOnlyWholeDaysListed(const fs::path& archive) {
+    if (!fs::exists(archive / "index.htm")) return;
+    const std::vector<std::string> listed = DaysNamed(ReadBytes(archive / "index.htm"));
+    EXPECT_EQ(DaysNamed(FeedLinks(archive / "feed.xml")), listed);
+    for (const std::string& day : listed) {
+      const std::string page = ReadBytes(archive / (day + ".htm"));
+      ASSERT_EQ(page.rfind("<!-- Funnex archive day -->", 0), 0u) << day;
+      for (const std::string& src : ImageSources(page)) {
+        if (src.rfind("http", 0) == 0) continue;
+        EXPECT_TRUE(fs::is_regular_file(archive / src)) << day << ": " << src;
+      }
+    }
+  }
+
+  comics::testing::ScopedTempDir dir_;
+  testing::LoopbackServer server_;
+};
+
+TEST_F(ArchiveRunTest, FilesTheDaysImagesPageIndexAndFeedAndLeavesTheDaysPageAsItWas) {
+  WritePage({"http://cats.example/strips/cat.png", "http://dogs.example/d?id=7", "strips/bird.jpg"});
+  Serve("cats.example", "/strips/cat.png", kPng);
+  Serve("dogs.example", "/d?id=7", kGif);
+  fs::create_directory("strips");
+  WriteBytes("strips/bird.jpg", kJpeg);
+
+  const testing::ProcessResult plain = Run("");
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  const std::string plainPage = ReadBytes("comic_out.htm");
+  const size_t plainRequests = server_.requests().size();
+  EXPECT_EQ(plainRequests, 0u);
+
+  const testing::ProcessResult archived = Run("--archive arch");
+  ASSERT_EQ(archived.exitStatus, 0) << archived.err;
+  EXPECT_EQ(archived.err, "");
+  EXPECT_EQ(ReadBytes("comic_out.htm"), plainPage);
+  EXPECT_NE(archived.out.find("Archived 3 of 3 images in " +
+                              (dir_.path() / "arch" / "2026-12-15.htm").string() + "\n"),
+            std::string::npos)
+      << archived.out;
+
+  EXPECT_EQ(FilesBelow("arch"),
+            (std::set<std::string>{"2026-12-15.htm", "2026-12-15/.funnex-archive",
+                                   "2026-12-15/bird.jpg", "2026-12-15/cat.png", "2026-12-15/d.gif",
+                                   "feed.xml", "index.htm"}));
+  EXPECT_EQ(ReadBytes("arch/2026-12-15/cat.png"), kPng);
+  EXPECT_EQ(ReadBytes("arch/2026-12-15/d.gif"), kGif);
+  EXPECT_EQ(ReadBytes("arch/2026-12-15/bird.jpg"), kJpeg);
+  const std::string day = ReadBytes("arch/2026-12-15.htm");
+  EXPECT_EQ(ImageSources(day), (std::vector<std::string>{"2026-12-15/cat.png", "2026-12-15/d.gif",
+                                                         "2026-12-15/bird.jpg"}));
+  EXPECT_NE(day.find("<h1>Tuesday, December 15, 2026</h1>"), std::string::npos) << day;
+  EXPECT_NE(day.find("<a href=\"index.htm\">"), std::string::npos) << day;
+  EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-15"});
+  EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n");
+}
+
+TEST_F(ArchiveRunTest, OnlyRealImagesAreKeptAndEveryNameStaysInTheDaysFolder) {
+  struct Case {
+    const char* address;
+    int status;
+    std::string body;
+    const char* file;  // in the day's folder; empty: not kept, with a note
+  } cases[] = {
+      {"http://a.example/html.png", 200, "<html><body>Gone</body></html>", ""},
+      {"http://a.example/empty.png", 200, "", ""},
+      {"http://a.example/huge.png", 200, kPng + std::string(8u << 20, 'x'), ""},
+      {"http://a.example/missing.png", 404, kPng, ""},
+      {"http://a.example/broken.png", 502, kPng, ""},
+      {"http://a.example/one/strip.png", 200, kPng + "1", "strip.png"},
+      {"http://b.example/two/strip.png", 200, kPng + "2", "strip-2.png"},
+      {"http://c.example/x/..%2F..%2F..%2Fescape.png", 200, kPng + "3", "escape.png"},
+      {"http://c.example/%2E%2E", 200, kGif, "image.gif"},
+  };
+  std::vector<std::string> images;
+  std::set<std::string> expected = {"2026-12-15.htm", "2026-12-15/.funnex-archive", "feed.xml",
+                                    "index.htm"};
+  for (const Case& c : cases) {
+    images.push_back(c.address);
+    const std::string address = c.address;
+    const size_t path = address.find('/', 7);
+    Serve(address.substr(7, path - 7), address.substr(path), c.body, c.status);
+    if (*c.file) expected.insert(std::string("2026-12-15/") + c.file);
+  }
+  WritePage(images);
+  const testing::ProcessResult run = Run("--archive arch");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(FilesBelow(dir_.path()).count("escape.png"), 0u);
+  EXPECT_EQ(FilesBelow("arch"), expected);
+
+  const std::string day = ReadBytes("arch/2026-12-15.htm");
+  const std::vector<std::string> sources = ImageSources(day);
+  ASSERT_EQ(sources.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (*c.file) {
+      EXPECT_EQ(sources[i], std::string("2026-12-15/") + c.file);
+      EXPECT_EQ(ReadBytes(fs::path("arch/2026-12-15") / c.file), c.body) << c.address;
+      continue;
+    }
+    // The page keeps the site's address, with a note behind the image.
+    EXPECT_EQ(sources[i], c.address);
+    const std::string tag = std::string("src=\"") + c.address + "\">";
+    const size_t at = day.find(tag);
+    ASSERT_NE(at, std::string::npos) << c.address;
+    EXPECT_EQ(day.substr(at + tag.size(), 41), "<small class=\"archive-note\"> not archived")
+        << day.substr(at, 160);
+    EXPECT_NE(run.out.find(std::string("Not archived: ") + c.address + " ("), std::string::npos)
+        << run.out;
+  }
+}
+
+TEST_F(ArchiveRunTest, ASecondRunOnOneDayReplacesTheDay) {
+  WritePage({"http://a.example/cat.png", "http://a.example/dog.gif"});
+  Serve("a.example", "/cat.png", kPng);
+  Serve("a.example", "/dog.gif", kGif);
+  ASSERT_EQ(Run("--archive arch").exitStatus, 0);
+
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng + " redrawn");
+  const testing::ProcessResult again = Run("--archive arch");
+  ASSERT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_EQ(FilesBelow("arch"), (std::set<std::string>{"2026-12-15.htm", "2026-12-15/.funnex-archive",
+                                                        "2026-12-15/cat.png", "feed.xml",
+                                                        "index.htm"}));
+  EXPECT_EQ(ReadBytes("arch/2026-12-15/cat.png"), kPng + " redrawn");
+  EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-15"});
+  EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n");
+}
+
+TEST_F(ArchiveRunTest, AnImageLikeTheDayBeforesIsMarkedAndDaysLinkEachOther) {
+  WritePage({"http://a.example/cat.png", "http://a.example/dog.gif"});
+  Serve("a.example", "/cat.png", kPng);
+  Serve("a.example", "/dog.gif", kGif);
+  ASSERT_EQ(Run("--archive arch", "2026-12-14").exitStatus, 0);
+  Serve("a.example", "/dog.gif", kGif + " of the 15th");
+  ASSERT_EQ(Run("--archive arch", "2026-12-15").exitStatus, 0);
+
+  const std::string yesterday = ReadBytes("arch/2026-12-14.htm");
+  const std::string today = ReadBytes("arch/2026-12-15.htm");
+  EXPECT_EQ(yesterday.find("same as yesterday"), std::string::npos);
+  EXPECT_NE(today.find("src=\"2026-12-15/cat.png\"><small class=\"archive-same\"> same as "
+                       "yesterday</small>"),
+            std::string::npos)
+      << today;
+  EXPECT_NE(today.find("src=\"2026-12-15/dog.gif\"></p>"), std::string::npos) << today;
+  EXPECT_NE(yesterday.find("<a href=\"2026-12-15.htm\">"), std::string::npos) << yesterday;
+  EXPECT_NE(today.find("<a href=\"2026-12-14.htm\">"), std::string::npos) << today;
+  EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")),
+            (std::vector<std::string>{"2026-12-15", "2026-12-14"}));
+  EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n2026-12-14.htm\n");
+}
+
+TEST_F(ArchiveRunTest, KeepRemovesOnlyTheArchivesOwnOldDays) {
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng);
+  for (const char* day : {"2026-12-10", "2026-12-13"}) {
+    ASSERT_EQ(Run("--archive arch", day).exitStatus, 0) << day;
+  }
+  // What the user keeps in the folder by hand.
+  const std::set<std::string> strangers = {"notes.txt", "2026-12-01.htm", "2026-12-01/cat.png",
+                                           "2026-12-10/mine.txt", ".2026-12-02.partial.txt"};
+  fs::create_directories("arch/2026-12-01");
+  for (const std::string& name : strangers) WriteBytes(fs::path("arch") / name, "mine");
+
+  const testing::ProcessResult run = Run("--archive arch --keep 3", "2026-12-15");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::set<std::string> expected = strangers;
+  for (const char* own : {"2026-12-13.htm", "2026-12-13/.funnex-archive", "2026-12-13/cat.png",
+                          "2026-12-15.htm", "2026-12-15/.funnex-archive", "2026-12-15/cat.png",
+                          "index.htm", "feed.xml"}) {
+    expected.insert(own);
+  }
+  EXPECT_EQ(FilesBelow("arch"), expected);
+  EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")),
+            (std::vector<std::string>{"2026-12-15", "2026-12-13"}));
+  EXPECT_EQ(ReadBytes("arch/2026-12-13.htm").find("2026-12-10"), std::string::npos);
+}
+
+TEST_F(ArchiveRunTest, AnotherDaysPageTakesItsDatesAndIsFiledUnderIt) {
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng);
+  const testing::ProcessResult run = Run("--date 2026-12-13 --archive arch", "2026-12-15");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string page = ReadBytes("comic_out.htm");
+  EXPECT_EQ(page,
+            "<html><head><title>Comics</title></head><body><b>This page is made for Sunday, "
+            "December 13, 2026: its dates are that day's, but strips read from the sites' pages "
+            "are today's.</b><p>\r\n<h1>Sunday, December 13, 2026</h1>\r\n"
+            "<p><img src=\"http://a.example/cat.png\"></p>\r\n</body></html>\r\n");
+  EXPECT_TRUE(fs::exists("arch/2026-12-13/cat.png"));
+  EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-13"});
+}
+
+TEST_F(ArchiveRunTest, TheSettingsFileSwitchesTheArchiveOnAndTheCommandLineWins) {
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng);
+  struct Case {
+    const char* file;
+    const char* args;
+    const char* archive;  // the folder that gets the day; empty: none
+    const char* error;
+  } cases[] = {
+      {"; for the menu\r\narchive = from file\r\nkeep=30\r\n", "", "from file", ""},
+      {"archive=from file\r\n", "--archive cli", "cli", ""},
+      {"archive=from file\r\nkeep=often\r\n", "", "",
+       "Error Message: funnex.ini, line 2: keep takes a number of days from 1 to 36500, not "
+       "'often'.  The run goes on without it.\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("from file");
+    fs::remove_all("cli");
+    fs::remove("comic_out.htm");
+    WriteBytes("funnex.ini", c.file);
+    const testing::ProcessResult run = Run(c.args);
+    EXPECT_EQ(run.exitStatus, 0) << c.file;
+    EXPECT_EQ(run.err, c.error) << c.file;
+    EXPECT_TRUE(fs::exists("comic_out.htm")) << c.file;
+    for (const char* folder : {"from file", "cli"}) {
+      EXPECT_EQ(fs::exists(fs::path(folder) / "2026-12-15/cat.png"),
+                std::string(folder) == c.archive)
+          << c.file << " " << folder;
+    }
+  }
+}
+
+TEST_F(ArchiveRunTest, RunsKilledAtAnyMomentLeaveOnlyWholeDaysListed) {
+  std::vector<std::string> images;
+  for (int i = 0; i < 8; ++i) {
+    const std::string host = "s" + std::to_string(i) + ".example";
+    images.push_back("http://" + host + "/strip.png");
+    Serve(host, "/strip.png", kPng + std::to_string(i));
+  }
+  WritePage(images);
+  std::mt19937 random(std::random_device{}());
+  server_.OnRequest([&random](const testing::LoopbackServer::Request&) {
+    thread_local std::mt19937 delays(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delays() % 40));
+  });
+  const std::string environment = "http_proxy=http://127.0.0.1:" + std::to_string(server_.port());
+  for (int round = 0; round < 12; ++round) {
+    const std::string day = round % 2 == 0 ? "2026-12-15" : "2026-12-16";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server_.port())).c_str(), 1);
+      setenv("no_proxy", "", 1);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      execl(FUNNEX_BINARY, FUNNEX_BINARY, "--archive", "arch", "--date", day.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ExpectOnlyWholeDaysListed("arch");
+  }
+  // A run that ends clears what the killed ones left.
+  const testing::ProcessResult run = Run("--archive arch --date 2026-12-16");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  ExpectOnlyWholeDaysListed("arch");
+  for (const std::string& file : FilesBelow("arch")) {
+    EXPECT_EQ(file.find(".partial"), std::string::npos) << file;
+    EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+  }
+  EXPECT_EQ(FilesBelow("arch/2026-12-16").size(), 9u);
+}
+
+}  // namespace
+}  // namespace funnex

@@ -1,0 +1,191 @@
+// The archive's pieces that need no network: which images a page has, what
+// counts as an image, the names files get, the settings file and day names.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "reader/core/archive.h"
+#include "reader/core/archive_image.h"
+#include "reader/core/archive_markup.h"
+#include "reader/core/archive_pages.h"
+#include "reader/core/run_day.h"
+#include "reader/core/settings_file.h"
+
+namespace funnex {
+namespace {
+
+const std::string kPng("\x89PNG\r\n\x1a\n....", 12);
+
+TEST(ArchiveMarkupTest, FindsEachImagesSourceHoweverWritten) {
+  struct Case {
+    const char* page;
+    std::vector<std::string> addresses;
+  } cases[] = {
+      {R"(<p><img src="http://a.example/1.png" alt="x"></p>)", {"http://a.example/1.png"}},
+      {R"(<IMG ALT='y' SRC='b.gif'/>)", {"b.gif"}},
+      {"<img\nsrc=c.png>", {"c.png"}},
+      {R"(<img src = "d.png">)", {"d.png"}},
+      {R"(<img data-src="no.png" srcset="no2.png" src="e.png">)", {"e.png"}},
+      {R"(<img alt="a > b" src="f.png">)", {"f.png"}},
+      {R"(<img src="g.png?a=1&amp;b=2">)", {"g.png?a=1&b=2"}},
+      {R"(<!-- <img src="hidden.png"> --><img src="h.png">)", {"h.png"}},
+      {R"(<imgx src="no.png"><image src="no.png"><img alt="none">)", {}},
+      {R"(<img src="one.png"><img src="two.png">)", {"one.png", "two.png"}},
+      {R"(<img src="cut.png)", {"cut.png"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    for (const ImageSource& image : FindImageSources(c.page)) found.push_back(image.address);
+    EXPECT_EQ(found, c.addresses) << c.page;
+  }
+}
+
+TEST(ArchiveMarkupTest, EditsOnlyTheSourcesAndPutsNotesBehindTheirTags) {
+  const std::string page = R"(<p><img src="http://a/1.png" alt="1"> <IMG SRC=x.gif>)"
+                           R"(<img src='http://a/2.png'></p>)";
+  const std::vector<ImageSource> sources = FindImageSources(page);
+  ASSERT_EQ(sources.size(), 3u);
+  EXPECT_EQ(EditImages(page, sources, {{"d/1.png", ""}, {"", "(note)"}, {"d/2.png", "(same)"}}),
+            R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif>(note))"
+            R"(<img src='d/2.png'>(same)</p>)");
+}
+
+TEST(ArchiveImageTest, OnlyWholeImagesOfTheKnownKindsUnderTheCapAreKept) {
+  struct Case {
+    std::string bytes;
+    bool whole;
+    const char* kind;  // empty: not kept
+  } cases[] = {
+      {kPng, true, "png"},
+      {"\xff\xd8\xff\xe0 jfif", true, "jpg"},
+      {"GIF89a....", true, "gif"},
+      {"GIF87a....", true, "gif"},
+      {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true, "webp"},
+      {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), true, ""},
+      {"<html><body>Not found</body></html>", true, ""},
+      {"", true, ""},
+      {kPng, false, ""},
+      {kPng + std::string(kMaxArchiveImageBytes, '\0'), true, ""},
+  };
+  for (const Case& c : cases) {
+    const ArchiveImage image = CheckImage(c.bytes, c.whole);
+    EXPECT_EQ(image.kind, c.kind) << c.bytes.substr(0, 12) << " whole " << c.whole;
+    EXPECT_EQ(image.problem.empty(), !image.kind.empty()) << image.problem;
+  }
+}
+
+TEST(ArchiveImageTest, FileNamesStayInTheDaysFolder) {
+  struct Case {
+    const char* address;
+    const char* kind;
+    const char* name;
+  } cases[] = {
+      {"https://imgs.example/comics/strip_2026.png", "png", "strip_2026.png"},
+      {"https://imgs.example/comics/strip.JPEG?size=big#top", "jpg", "strip.JPEG"},
+      {"https://imgs.example/comics/strip.png", "gif", "strip.png.gif"},
+      {"https://imgs.example/get?id=7", "png", "get.png"},
+      {"https://imgs.example/", "png", "image.png"},
+      {"https://imgs.example", "png", "image.png"},
+      {"https://evil.example/a/../x", "png", "x.png"},
+      {"https://evil.example/a/..%2F..%2Fx.png", "png", "x.png"},
+      {"https://evil.example/%2e%2e", "png", "image.png"},
+      {"https://evil.example/..", "png", "image.png"},
+      {"https://evil.example/.htaccess", "gif", "htaccess.gif"},
+      {"https://evil.example/a%5C..%5Cb.png", "png", "b.png"},
+      {"https://evil.example/C:%5Cwin.png", "png", "win.png"},
+      {"https://evil.example/caf%C3%A9 au lait.png", "png", "caf_au_lait.png"},
+      {"https://evil.example/nul.png", "png", "nul_.png"},
+      {"https://evil.example/COM1", "jpg", "COM1_.jpg"},
+      {"strips/pip-3.png", "png", "pip-3.png"},
+      {"strips\\pip-3.png", "png", "pip-3.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImageFileName(c.address, c.kind), c.name) << c.address;
+  }
+  const std::string longName = ImageFileName("http://a/" + std::string(300, 'x') + ".png", "png");
+  EXPECT_EQ(longName.size(), 80u);
+  EXPECT_EQ(longName.substr(76), ".png");
+}
+
+TEST(ArchiveImageTest, TwoImagesOfOneNameGetTwoFiles) {
+  std::set<std::string> taken = {"stranger.png"};
+  EXPECT_EQ(UniqueFileName("strip.png", &taken), "strip.png");
+  EXPECT_EQ(UniqueFileName("Strip.PNG", &taken), "Strip-2.PNG");
+  EXPECT_EQ(UniqueFileName("strip.png", &taken), "strip-3.png");
+  EXPECT_EQ(UniqueFileName("STRANGER.png", &taken), "STRANGER-2.png");
+}
+
+TEST(SettingsFileTest, ReadsArchiveAndKeep) {
+  FileSettings settings;
+  std::string problem;
+  ASSERT_TRUE(ParseSettingsFile("; mine\n\n archive = My Comics/archive \nkeep=30\n", &settings,
+                                &problem))
+      << problem;
+  EXPECT_EQ(settings.archiveDir, "My Comics/archive");
+  EXPECT_EQ(settings.keepDays, 30);
+  ASSERT_TRUE(ParseSettingsFile("", &settings, &problem));
+  EXPECT_EQ(settings.archiveDir, "");
+}
+
+TEST(SettingsFileTest, AFaultyFileSetsNothingAndNamesItsLine) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"archive=a\nkeep=0\n", "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not '0'"},
+      {"archive=a\nkeep=ten\n", "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not 'ten'"},
+      {"archive=\n", "funnex.ini, line 1: archive names no directory"},
+      {"# x\narchives=a\n", "funnex.ini, line 2: unknown setting 'archives'"},
+      {"archive a\n", "funnex.ini, line 1: expected name=value, not 'archive a'"},
+      {"keep=3\n", "funnex.ini: keep goes with archive"},
+  };
+  for (const Case& c : cases) {
+    FileSettings settings;
+    std::string problem;
+    EXPECT_FALSE(ParseSettingsFile(c.text, &settings, &problem)) << c.text;
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(settings.archiveDir, "") << c.text;
+  }
+}
+
+TEST(RunDayTest, DayNamesRoundTripAndBadOnesAreRefused) {
+  for (const char* name : {"1970-01-01", "2024-02-29", "2026-12-15", "9999-12-31"}) {
+    const std::optional<long> day = ParseDayName(name);
+    ASSERT_TRUE(day) << name;
+    EXPECT_EQ(DayName(*day), name);
+  }
+  EXPECT_EQ(ParseDayName("1970-01-02"), 1);
+  for (const char* bad : {"2023-02-29", "2026-13-01", "2026-00-10", "2026-1-01", "2026-01-01x",
+                          "2026/01/01", "abcd-ef-gh", ""}) {
+    EXPECT_FALSE(ParseDayName(bad)) << bad;
+  }
+}
+
+TEST(RunDayTest, AnotherDayKeepsTheTimeOfDay) {
+  // 15 December 2026, 12:00 UTC: 07:00 on the date rules' clock.
+  const std::time_t now = 1797336000;
+  const std::tm base = RunBaseDate(now, DayNumber(2024, 2, 29));
+  EXPECT_EQ(base.tm_year, 124);
+  EXPECT_EQ(base.tm_mon, 1);
+  EXPECT_EQ(base.tm_mday, 29);
+  EXPECT_EQ(base.tm_wday, 4);
+  EXPECT_EQ(base.tm_hour, 7);
+  EXPECT_EQ(RunBaseDate(now, std::nullopt).tm_mday, 15);
+}
+
+TEST(ArchivePagesTest, NavigationLinksNeighboursAndLeavesOtherPagesAlone) {
+  std::string page = DayPage("<html><body>\n<p>x</p>\n</body></html>\n");
+  ASSERT_TRUE(SetDayNavigation(&page, DayNumber(2026, 12, 14), std::nullopt));
+  EXPECT_NE(page.find("<a href=\"2026-12-14.htm\">"), std::string::npos) << page;
+  ASSERT_TRUE(SetDayNavigation(&page, std::nullopt, DayNumber(2026, 12, 16)));
+  EXPECT_EQ(page.find("2026-12-14"), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"2026-12-16.htm\">"), std::string::npos) << page;
+  std::string stranger = "<html><body><!--archive-nav--><!--/archive-nav--></body></html>";
+  EXPECT_FALSE(SetDayNavigation(&stranger, std::nullopt, std::nullopt));
+}
+
+}  // namespace
+}  // namespace funnex
