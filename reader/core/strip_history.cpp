@@ -60,16 +60,6 @@ bool Fits(std::string_view token, std::string_view identifier) {
 
 }  // namespace
 
-long DayNumber(int year, int month, int day) {
-  // Days from civil, proleptic Gregorian.
-  year -= month <= 2 ? 1 : 0;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yearOfEra = year - era * 400;
-  const long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
 long LocalDayNumber(std::time_t time) {
   const std::tm local = *std::localtime(&time);
   return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+
+#include "reader/core/run_day.h"  // DayNumber
 #include <vector>
 
 namespace funnex {
@@ -22,8 +24,6 @@ constexpr size_t kMaxHistoryEntries = 500;
 // Longer identifiers are not recorded.
 constexpr size_t kMaxHistoryIdentifier = 2000;
 
-// A calendar day as a count of days since 1970-01-01.
-long DayNumber(int year, int month, int day);
 // The local calendar day of |time|.
 long LocalDayNumber(std::time_t time);
 
