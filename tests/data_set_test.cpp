@@ -13,6 +13,7 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/image_address.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "recording_host.h"
@@ -46,8 +47,10 @@ Rules ReadRules(const std::filesystem::path& ini) {
   return rules;
 }
 
-// What each web rule must find in its excerpt, and the image address that
-// the strip's HTML line then shows.
+// What each web rule must find in its excerpt (an identifier, or a whole
+// address), and the image address that the strip's HTML line then shows.
+// A token's first excerpt is its site's page of the sample day; later ones
+// show other days.
 struct Site {
   const char* token;
   const char* excerpt;
@@ -56,22 +59,35 @@ struct Site {
 };
 const Site kSites[] = {
     {"XKCDID", "xkcd.htm", "snowed_in", "https://imgs.xkcd.com/comics/snowed_in.png"},
-    {"QCID", "questionable_content.htm", "5601",
+    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/5601.png",
      "https://www.questionablecontent.net/comics/5601.png"},
-    {"SMBCID", "smbc.htm", "1765784513-20261215",
+    {"SMBCID", "smbc.htm", "https://www.smbc-comics.com/comics/1765784513-20261215.png",
      "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
     {"DINOSAURID", "dinosaur_comics.htm", "4210", "https://www.qwantz.com/comics/comic2-4210.png"},
     {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "00002950",
      "https://www.gunnerkrigg.com/comics/00002950.jpg"},
     {"GIRLGENIUSID", "girl_genius.htm", "ggmain20261214",
      "https://www.girlgeniusonline.com/ggmain/strips/ggmain20261214.jpg"},
-    {"PENNYARCADEID", "penny_arcade.htm", "20261214-Xa7bQ2mR",
+    {"PENNYARCADEID", "penny_arcade.htm", "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
+    {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif",
+     "https://www.questionablecontent.net/comics/5602.gif"},
+    {"SMBCID", "smbc_webp.htm", "https://www.smbc-comics.com/comics/1746366307-20250504.webp",
+     "https://www.smbc-comics.com/comics/1746366307-20250504.webp"},
 };
 
 const Site* SiteFor(const std::string& token) {
   for (const Site& site : kSites) {
     if (token == site.token) return &site;
+  }
+  return nullptr;
+}
+
+bool IsSampleDay(const Site& site) { return SiteFor(site.token) == &site; }
+
+const funnex::UrlRule* RuleFor(const Rules& rules, const std::string& token) {
+  for (const funnex::UrlRule& rule : rules.url) {
+    if (rule.token == token) return &rule;
   }
   return nullptr;
 }
@@ -84,15 +100,23 @@ TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
   ASSERT_FALSE(rules.url.empty());
   for (const funnex::UrlRule& rule : rules.url) {
-    const Site* site = SiteFor(rule.token);
-    ASSERT_NE(site, nullptr) << "no page excerpt for the rule of " << rule.token;
-    funnex::RecordingHost host;
-    funnex::ReaderSettings settings;
-    funnex::CRunContext context(host, nullptr, settings);
-    std::string identifier;
-    context.ExtractStripId(Excerpt(*site), rule.marker, identifier);
-    EXPECT_EQ(identifier, site->identifier) << rule.token << " with marker " << rule.marker;
-    EXPECT_TRUE(host.lines.empty()) << rule.token;
+    EXPECT_NE(SiteFor(rule.token), nullptr) << "no page excerpt for the rule of " << rule.token;
+  }
+  for (const Site& site : kSites) {
+    const funnex::UrlRule* rule = RuleFor(rules, site.token);
+    ASSERT_NE(rule, nullptr) << site.token;
+    std::string found;
+    if (rule->form == funnex::UrlRuleForm::kAddress) {
+      funnex::FindImageAddress(Excerpt(site), rule->marker, "http://" + rule->host + rule->path,
+                               &found);
+    } else {
+      funnex::RecordingHost host;
+      funnex::ReaderSettings settings;
+      funnex::CRunContext context(host, nullptr, settings);
+      context.ExtractStripId(Excerpt(site), rule->marker, found);
+      EXPECT_TRUE(host.lines.empty()) << site.excerpt;
+    }
+    EXPECT_EQ(found, site.identifier) << site.excerpt << " with marker " << rule->marker;
   }
 }
 
@@ -131,6 +155,7 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     context.ApplyRules(page, day.now);
 
     for (const Site& site : kSites) {
+      if (!IsSampleDay(site)) continue;
       EXPECT_NE(page.find(std::string("<img src=\"") + site.image + "\""), std::string::npos)
           << site.image;
     }

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/core/strip_rules.h"
+#include "reader/core/rule_file.h"
 
 namespace funnex {
 

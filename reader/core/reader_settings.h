@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "reader/core/fetch_retry.h"
+
 namespace funnex {
 
 // What a run takes from outside besides its files. The defaults are the
@@ -31,12 +33,25 @@ struct ReaderSettings {
   // writes no output page, so a good earlier page is not replaced by a
   // half-done one. May be null.
   const std::atomic<bool>* abandoned = nullptr;
+
+  // A second try for strip pages and images that fail, and a cache that has
+  // them asked again only for what changed. Both are off unless switched
+  // on, so that a plain run asks exactly what it always asked.
+  RetryPolicy retry;
+  // The cache's folder in the comics directory; empty: no cache.
+  std::string fetchCacheFolder;
 };
+
+// Switches on the second try and the cache (in its usual folder, unless
+// one is set).
+void UseSecondTryAndCache(ReaderSettings& settings);
 
 // The installed program's settings: the defaults, with the fetch limits
 // taken from the environment where the user set them:
 // FUNNEX_FETCHES_IN_FLIGHT and FUNNEX_FETCHES_PER_HOST, each a whole number
-// from 1 to 9999. Other values are ignored.
+// from 1 to 9999; FUNNEX_SECOND_TRY, a pause in milliseconds from 0 to
+// 10000, which switches the second try on with that pause; and
+// FUNNEX_FETCH_CACHE=1, which switches the cache on. Other values are ignored.
 ReaderSettings ProgramSettings();
 
 }  // namespace funnex

@@ -43,7 +43,22 @@ void InsertNotices(std::string& page, const std::string& notices) {
 
 CRunContext::CRunContext(RunHost& host, std::unique_ptr<HttpClient> client,
                          const ReaderSettings& settings)
-    : host_(host), settings_(settings), web_(std::move(client), host, settings.port) {}
+    : host_(host), settings_(settings), web_(std::move(client), host, settings.port) {
+  if (!settings.fetchCacheFolder.empty()) {
+    fetchCache_ = std::make_unique<FetchCache>(settings.fetchCacheFolder);
+  }
+}
+
+CRunContext::~CRunContext() {
+  // A cache that can't be written is only a cache: the next run asks anew.
+  if (fetchCache_ != nullptr) fetchCache_->Save();
+}
+
+RetryPolicy CRunContext::retryPolicy() const {
+  RetryPolicy policy = settings_.retry;
+  policy.cancel = settings_.abandoned;
+  return policy;
+}
 
 bool CRunContext::GeneratePage() {
   std::string page;

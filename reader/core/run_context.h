@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "reader/core/fetch_cache.h"
+#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
@@ -18,6 +20,9 @@ class CRunContext {
   // Takes over |client|; its life, and so the network library's, ends with
   // the context's.
   CRunContext(RunHost& host, std::unique_ptr<HttpClient> client, const ReaderSettings& settings);
+
+  // Keeps what the fetch cache learnt, when there is one.
+  ~CRunContext();
 
   CRunContext(const CRunContext&) = delete;
   CRunContext& operator=(const CRunContext&) = delete;
@@ -61,6 +66,12 @@ class CRunContext {
   CWebAccess& web() { return web_; }
   const ReaderSettings& settings() const { return settings_; }
 
+  // The run's cache of fetches of strip pages and images; null when the
+  // settings have none. Its entries are written back when the run ends.
+  FetchCache* fetchCache() { return fetchCache_.get(); }
+  // The second try of the settings, ended early when the run is abandoned.
+  RetryPolicy retryPolicy() const;
+
   // True once this run has written comic_out.htm.
   bool outputWritten() const { return outputWritten_; }
 
@@ -68,6 +79,7 @@ class CRunContext {
   RunHost& host_;
   const ReaderSettings& settings_;
   CWebAccess web_;
+  std::unique_ptr<FetchCache> fetchCache_;
   bool outputWritten_ = false;
 };
 

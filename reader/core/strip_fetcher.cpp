@@ -1,12 +1,21 @@
 #include "reader/core/strip_fetcher.h"
 
 #include "reader/core/certain_fetches.h"
+#include "reader/core/conditional_fetch.h"
+#include "reader/core/image_address.h"
+#include "reader/core/web_address.h"
 
 namespace funnex {
 
 StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
-                           const std::vector<UrlRule>& rules)
-    : web_(web), rules_(rules), slots_(rules.size()) {
+                           const std::vector<UrlRule>& rules, FetchCache* cache,
+                           const RetryPolicy& retry)
+    : web_(web),
+      port_(settings.port),
+      cache_(cache),
+      retry_(retry),
+      rules_(rules),
+      slots_(rules.size()) {
   if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
   pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
   const std::vector<bool> certain = CertainFetches(page, rules);
@@ -38,13 +47,37 @@ bool StripFetcher::Take(size_t rule, std::string& identifier) {
 void StripFetcher::Fetch(size_t rule) noexcept {
   Slot& slot = slots_[rule];
   try {
-    std::string page;
-    web_.FetchToString(rules_[rule].host, rules_[rule].path, page);
-    slot.found = FindStripId(page, rules_[rule].marker, slot.identifier);
+    const UrlRule& urlRule = rules_[rule];
+    HttpRequest request;
+    request.host = urlRule.host;
+    request.port = port_;
+    request.path = urlRule.path;
+    const bool address = urlRule.form == UrlRuleForm::kAddress;
+    const PageCutter cutter = [&](std::string_view page, const FetchOutcome& outcome) {
+      PageCut cut;
+      cut.found = address ? FindImageAddress(page, urlRule.marker,
+                                             PageUrl(urlRule, outcome, port_), &cut.identifier)
+                          : FindStripId(page, urlRule.marker, cut.identifier);
+      return cut;
+    };
+    // What a page gave depends on how it is cut as much as on the page.
+    const std::string cutKey = (address ? "address\t" : "identifier\t") + urlRule.marker;
+    PageCut cut = FetchStripPage(web_, request, cutKey, cache_, retry_, cutter);
+    slot.found = cut.found;
+    slot.identifier = std::move(cut.identifier);
   } catch (...) {  // out of memory: the strip is not found
     slot.found = false;
     slot.identifier.clear();
   }
+}
+
+std::string PageUrl(const UrlRule& rule, const FetchOutcome& outcome, int port) {
+  if (!outcome.finalUrl.empty()) return outcome.finalUrl;
+  HttpRequest asked;
+  asked.host = rule.host;
+  asked.port = port;
+  asked.path = rule.path;
+  return FormatHttpUrl(asked);
 }
 
 bool FindStripId(std::string_view page, std::string_view marker, std::string& result) {

@@ -5,14 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/core/fetch_cache.h"
 #include "reader/core/fetch_pool.h"
+#include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/rule_file.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {
 
-// Fetches the pages of one walk's URL rules and cuts their identifiers out.
+// Fetches the pages of one walk's URL rules and cuts their identifiers, or
+// for rules of the whole-address form their image addresses, out.
 // The pages the walk is certain to need are fetched at once, side by side,
 // within the limits of the settings; any other page when the walk asks for
 // it. With a limit of one fetch in flight every page is fetched on the
@@ -22,10 +25,13 @@ namespace funnex {
 // whole page, once a fetch has ended.
 class StripFetcher {
  public:
-  // |web|, |settings| and |rules| must outlive the fetcher. |page| is the
-  // page as the date rules left it.
+  // |web|, |settings|, |rules| and |cache| (may be null) must outlive the
+  // fetcher. |page| is the page as the date rules left it. Pages that fail
+  // get a second try as |retry| allows; with a cache, a page is asked again
+  // only if it changed, and an unchanged one gives what was cut from it before.
   StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
-               const std::vector<UrlRule>& rules);
+               const std::vector<UrlRule>& rules, FetchCache* cache = nullptr,
+               const RetryPolicy& retry = {});
 
   StripFetcher(const StripFetcher&) = delete;
   StripFetcher& operator=(const StripFetcher&) = delete;
@@ -47,11 +53,19 @@ class StripFetcher {
   void Fetch(size_t rule) noexcept;
 
   CWebAccess& web_;
+  int port_;
+  FetchCache* cache_;
+  const RetryPolicy retry_;
   const std::vector<UrlRule>& rules_;
   std::vector<Slot> slots_;
   // Declared last, so its threads end before the slots they write go.
   std::unique_ptr<FetchPool> pool_;
 };
+
+// The address of the page that |rule| asked for, as finally fetched: the
+// address after redirects, or, when the client does not tell it, the one
+// asked for over http on |port|.
+std::string PageUrl(const UrlRule& rule, const FetchOutcome& outcome, int port);
 
 // Sets |result| to the text between the first |marker| in |page| and the
 // next "."; false, with |result| empty, when there is no such text.

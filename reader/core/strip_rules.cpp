@@ -1,6 +1,5 @@
 #include "reader/core/strip_rules.h"
 
-#include <climits>
 #include <ctime>
 #include <vector>
 
@@ -11,43 +10,6 @@
 #include "reader/core/strip_fetcher.h"
 
 namespace funnex {
-namespace {
-
-// The first field of the line that ends the date rules.
-constexpr std::string_view kUrlSeparator = "URL";
-
-}  // namespace
-
-std::string_view RuleReader::ReadField(char delimiter) {
-  const size_t end = rest_.find(delimiter);
-  std::string_view field = rest_.substr(0, end);
-  rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-  return field.substr(0, field.find('\0'));
-}
-
-bool ReadDateRule(RuleReader& file, DateRule& rule) {
-  std::string_view name = file.ReadField('|');
-  if (name.empty()) return false;
-  if (name == kUrlSeparator) {
-    file.ReadField('\n');
-    return false;
-  }
-  rule.name = name;
-  rule.dayOffset = AtoiValue(file.ReadField('|'));
-  std::string_view text = file.ReadField('\n');
-  if (text.empty()) return false;
-  rule.text = text;
-  return true;
-}
-
-bool ReadUrlRule(RuleReader& file, UrlRule& rule) {
-  for (std::string* field : {&rule.token, &rule.host, &rule.path}) {
-    *field = file.ReadField('|');
-    if (field->empty()) return false;
-  }
-  rule.marker = file.ReadField('\n');
-  return !rule.marker.empty();
-}
 
 void ReplaceAll(std::string& page, std::string_view token, std::string_view text) {
   size_t found = page.find(token);
@@ -84,7 +46,7 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
 
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
-  StripFetcher fetcher(web(), settings_, page, urlRules);
+  StripFetcher fetcher(web(), settings_, page, urlRules, fetchCache(), retryPolicy());
   std::string identifier;
   for (size_t i = 0; i < urlRules.size(); ++i) {
     const UrlRule& rule = urlRules[i];

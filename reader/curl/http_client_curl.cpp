@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <utility>
 
 #include "reader/core/http_client.h"
+#include "reader/core/web_address.h"
 
 namespace funnex {
 namespace {
@@ -71,6 +73,8 @@ struct Transfer {
   // The count of bytes received when progress was last seen, and when.
   curl_off_t lastCount = 0;
   Clock::time_point lastChange = Clock::now();
+  // Why a callback stopped the transfer, kNone while none has.
+  FetchError stoppedFor = FetchError::kNone;
 };
 
 // Hands one piece of the body on. Returning less than was given makes curl
@@ -78,10 +82,18 @@ struct Transfer {
 size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
   auto* transfer = static_cast<Transfer*>(userdata);
   const size_t n = size * count;
-  if (static_cast<long long>(n) > transfer->maxBodySize - transfer->delivered) return 0;
-  try {
-    if (!(*transfer->sink)(data, n)) return 0;
-  } catch (...) {
+  bool taken = false;
+  if (static_cast<long long>(n) <= transfer->maxBodySize - transfer->delivered) {
+    try {
+      taken = (*transfer->sink)(data, n);
+    } catch (...) {
+      transfer->stoppedFor = FetchError::kOther;
+      return 0;
+    }
+  }
+  // Past the cap, or past the limit of the sink, which refuses the piece.
+  if (!taken) {
+    transfer->stoppedFor = FetchError::kTooLarge;
     return 0;
   }
   transfer->delivered += static_cast<long long>(n);
@@ -94,15 +106,83 @@ size_t WriteBody(char* data, size_t size, size_t count, void* userdata) {
 // byte has arrived for the stall timeout.
 int CheckProgress(void* userdata, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(userdata);
-  if (transfer->cancel != nullptr && transfer->cancel->load()) return 1;
   const Transfer::Clock::time_point now = Transfer::Clock::now();
-  if (now >= transfer->deadline) return 1;
-  if (received != transfer->lastCount) {
+  if (transfer->cancel != nullptr && transfer->cancel->load()) {
+    transfer->stoppedFor = FetchError::kCancelled;
+  } else if (now >= transfer->deadline) {
+    transfer->stoppedFor = FetchError::kOverallTimeout;
+  } else if (received != transfer->lastCount) {
     transfer->lastCount = received;
     transfer->lastChange = now;
-    return 0;
+  } else if (now - transfer->lastChange >= transfer->stallTimeout) {
+    transfer->stoppedFor = FetchError::kStallTimeout;
   }
-  return now - transfer->lastChange >= transfer->stallTimeout ? 1 : 0;
+  return transfer->stoppedFor == FetchError::kNone ? 0 : 1;
+}
+
+// Why curl ended a transfer with |code|; for a callback's stop, the reason
+// the callback gave.
+FetchError ErrorOf(CURLcode code, const Transfer& transfer) {
+  switch (code) {
+    case CURLE_OK:
+      return FetchError::kNone;
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_WRITE_ERROR:
+      return transfer.stoppedFor != FetchError::kNone ? transfer.stoppedFor : FetchError::kOther;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FetchError::kResolve;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return FetchError::kConnect;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CRL_BADFILE:
+      return FetchError::kTls;
+    // No overall time is given to curl, so only the connection can time out.
+    case CURLE_OPERATION_TIMEDOUT:
+      return FetchError::kConnectTimeout;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FetchError::kTooLarge;
+    // The first request's scheme is checked before curl sees it, so an
+    // unsupported one can only come from a redirect.
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return FetchError::kRedirect;
+    default:
+      return FetchError::kOther;
+  }
+}
+
+// The value of the final response's header |name|, empty when not given.
+std::string HeaderOf(CURL* curl, const char* name) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+  return header->value;
+}
+
+// Retry-After in seconds; -1 when absent or given as a date.
+long RetryAfterSeconds(const std::string& value) {
+  long seconds = -1;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+  return error == std::errc() && stop == end && seconds >= 0 ? seconds : -1;
+}
+
+// Header values go on a line of their own; a line break would start another.
+bool IsHeaderValue(const std::string& value) {
+  return std::none_of(value.begin(), value.end(), [](unsigned char c) {
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+  });
 }
 
 class CurlHttpClient final : public HttpClient {
@@ -118,6 +198,9 @@ class CurlHttpClient final : public HttpClient {
  private:
   bool Configure(CURL* curl, const std::string& url, const HeaderList& headers,
                  Transfer& transfer) const;
+
+  // Reads what the final response told into |outcome|.
+  static void ReadResponse(CURL* curl, FetchOutcome& outcome);
 
   HttpClientOptions options_;
 };
@@ -149,15 +232,59 @@ bool CurlHttpClient::Configure(CURL* curl, const std::string& url, const HeaderL
                      [](CURLcode code) { return code == CURLE_OK; });
 }
 
+// The headers every request carries, and the conditional ones it asks for.
+bool BuildHeaders(const HttpRequest& request, HeaderList& headers) {
+  if (!headers.Append("Pragma: no-cache")) return false;
+  const std::pair<const char*, const std::string*> conditions[] = {
+      {"If-None-Match: ", &request.ifNoneMatch},
+      {"If-Modified-Since: ", &request.ifModifiedSince},
+  };
+  for (const auto& [name, value] : conditions) {
+    if (value->empty()) continue;
+    if (!IsHeaderValue(*value) || !headers.Append((name + *value).c_str())) return false;
+  }
+  return true;
+}
+
+void CurlHttpClient::ReadResponse(CURL* curl, FetchOutcome& outcome) {
+  curl_off_t contentLength = -1;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+  outcome.sent = outcome.status != 0;
+  outcome.contentLength = contentLength;
+  if (!outcome.sent) return;
+
+  // Curl's address spells out the port; the written form leaves the scheme's own out.
+  const char* effective = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+  HttpRequest finalRequest;
+  if (effective != nullptr) {
+    outcome.finalUrl =
+        ParseHttpUrl(effective, &finalRequest) ? FormatHttpUrl(finalRequest) : effective;
+  }
+  outcome.contentType = HeaderOf(curl, "Content-Type");
+  outcome.etag = HeaderOf(curl, "ETag");
+  outcome.lastModified = HeaderOf(curl, "Last-Modified");
+  outcome.retryAfterSeconds = RetryAfterSeconds(HeaderOf(curl, "Retry-After"));
+}
+
 FetchOutcome CurlHttpClient::Fetch(const HttpRequest& request, const BodySink& sink) {
   FetchOutcome outcome;
-  if (options_.cancel != nullptr && options_.cancel->load()) return outcome;
+  if (options_.cancel != nullptr && options_.cancel->load()) {
+    outcome.error = FetchError::kCancelled;
+    return outcome;
+  }
+  outcome.error = FetchError::kOther;
+  const bool secure = request.scheme == "https";
+  if ((!secure && request.scheme != "http") || request.port < 0 || request.port > 65535) {
+    return outcome;
+  }
   CurlHandle handle;
   HeaderList headers;
-  if (handle.get() == nullptr || !headers.Append("Pragma: no-cache")) return outcome;
+  if (handle.get() == nullptr || !BuildHeaders(request, headers)) return outcome;
 
   // The port is always spelled out, so nothing in |host| can stand for one.
-  const int port = request.port != 0 ? request.port : (request.scheme == "https" ? 443 : 80);
+  const int port = request.port != 0 ? request.port : (secure ? 443 : 80);
   const std::string url =
       request.scheme + "://" + request.host + ":" + std::to_string(port) + request.path;
   Transfer transfer{&sink, options_.cancel, options_.stallTimeout,
@@ -165,13 +292,10 @@ FetchOutcome CurlHttpClient::Fetch(const HttpRequest& request, const BodySink& s
   if (!Configure(handle.get(), url, headers, transfer)) return outcome;
 
   const CURLcode result = curl_easy_perform(handle.get());
-  curl_off_t contentLength = -1;
-  curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
-  curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-  outcome.sent = outcome.status != 0;
+  outcome.error = ErrorOf(result, transfer);
   outcome.finished = result == CURLE_OK;
-  outcome.contentLength = contentLength;
   outcome.bodySize = transfer.delivered;
+  ReadResponse(handle.get(), outcome);
   return outcome;
 }
 

@@ -11,6 +11,10 @@ The command finds the port in COMICS_LOOPBACK_PORT. Paths it answers:
   /moved /loop /to-file                     a good redirect, an endless one,
                                             and one off the web (file:)
   /echo      the request's headers, one "Name: value" a line
+  /tagged    a page with Content-Type, ETag and Last-Modified; 304 to a
+             request whose If-None-Match or If-Modified-Since names them
+  /tagged-moved  a redirect to /tagged with headers of its own
+  /busy?after=X  503 with Retry-After: X
   /stall     sends "partial", then nothing until released or 20 s have passed
   /trickle   sends a byte every 100 ms for 20 s
   /release   releases every stalled reply
@@ -29,6 +33,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.parse
 
 
 def pattern(size):
@@ -39,6 +44,10 @@ SIZED = pattern(120)
 CHUNKED = pattern(12000)
 BINARY = bytes(range(256)) * 40
 NOT_FOUND = b"<html><body>No such strip</body></html>"
+TAGGED = b"<p>today's strip</p>"
+TAGGED_TYPE = "text/html; charset=iso-8859-1"
+TAG = '"v2"'
+MODIFIED = "Tue, 15 Dec 2026 06:00:00 GMT"
 STRIP_PAGE = b'<html><body><img src="https://strips.loopback/loopback0001.gif"></body></html>'
 
 released = threading.Event()
@@ -93,6 +102,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect("file:///etc/hostname")
         elif path == "/echo":
             self.send_body(200, "".join("%s: %s\n" % h for h in self.headers.items()).encode())
+        elif path == "/tagged":
+            tags = [("ETag", TAG), ("Last-Modified", MODIFIED)]
+            if (self.headers.get("If-None-Match") == TAG or
+                    self.headers.get("If-Modified-Since") == MODIFIED):
+                self.send_body(304, b"", tags)
+            else:
+                self.send_body(200, TAGGED, tags + [("Content-Type", TAGGED_TYPE)])
+        elif path == "/tagged-moved":
+            self.send_body(302, b"", [("Location", "/tagged"), ("ETag", '"moved"'),
+                                      ("Retry-After", "5")])
+        elif path.startswith("/busy?after="):
+            after = urllib.parse.unquote(path[len("/busy?after="):])
+            self.send_body(503, b"", [("Retry-After", after)])
         elif path == "/trickle":
             # A byte every 100 ms for 20 s: never a stall, but long.
             self.send_response(200)

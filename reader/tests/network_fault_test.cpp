@@ -4,7 +4,6 @@
 // the curl client directly, with the bounds shortened.
 
 #include <gtest/gtest.h>
-#include <openssl/ssl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "process_runner.h"
 #include "reader/core/web_access.h"
 #include "recording_host.h"
+#include "self_signed_endpoint.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
 
@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;
 using testing::FaultServer;
+using testing::SelfSignedEndpoint;
 
 const std::string kClock = "faketime '2026-12-15 12:00:00' ";  // a Tuesday: no update check
 const std::string kStrip = "<img src=\"/art/good123.gif\">";
@@ -47,48 +48,6 @@ std::string Redirect(const std::string& location) {
 FaultServer::Behaviour Answer(std::string bytes) {
   return [bytes](int fd, const std::atomic<bool>&) { FaultServer::Send(fd, bytes); };
 }
-
-// A TLS endpoint whose certificate is self-signed, made afresh in |dir|. A
-// client that accepted it would be served the strip.
-class SelfSignedEndpoint {
- public:
-  explicit SelfSignedEndpoint(const std::filesystem::path& dir)
-      : made_(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                           "-keyout '" +
-                           (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
-                           "' >/dev/null 2>&1")
-                              .c_str()) == 0),
-        context_(SSL_CTX_new(TLS_server_method())),
-        server_([this](int fd, const std::atomic<bool>&) { Serve(fd); }, false) {
-    SSL_CTX_use_certificate_file(context_, (dir / "cert.pem").c_str(), SSL_FILETYPE_PEM);
-    SSL_CTX_use_PrivateKey_file(context_, (dir / "key.pem").c_str(), SSL_FILETYPE_PEM);
-  }
-  ~SelfSignedEndpoint() { SSL_CTX_free(context_); }
-
-  bool made() const { return made_; }
-  int port() const { return server_.port(); }
-  int handshakes() const { return handshakes_; }
-
- private:
-  void Serve(int fd) {
-    SSL* ssl = SSL_new(context_);
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1) {
-      ++handshakes_;
-      char request[4096];
-      SSL_read(ssl, request, sizeof request);
-      const std::string reply = Response(kStrip);
-      SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
-      SSL_shutdown(ssl);
-    }
-    SSL_free(ssl);
-  }
-
-  bool made_;
-  SSL_CTX* context_;
-  std::atomic<int> handshakes_{0};
-  FaultServer server_;
-};
 
 class NetworkFaultTest : public ::testing::Test {
  protected:
@@ -180,7 +139,7 @@ TEST_F(NetworkFaultTest, HugeBodyIsNotHeldInMemory) {
 }
 
 TEST_F(NetworkFaultTest, SelfSignedCertificateIsRefused) {
-  SelfSignedEndpoint endpoint(dir_.path());
+  SelfSignedEndpoint endpoint(dir_.path(), Response(kStrip));
   ASSERT_TRUE(endpoint.made());
   FaultServer proxy(
       Answer(Redirect("https://127.0.0.1:" + std::to_string(endpoint.port()) + "/strip")));

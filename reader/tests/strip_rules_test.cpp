@@ -21,7 +21,8 @@ namespace {
 constexpr std::time_t kSundayEvening = 1042426800;
 constexpr char kParseError[] = "Error parsing for the comic id from the web page.";
 
-// Every rule of |ini| as "D name|dayOffset|text" or "U token|host|path|marker".
+// Every rule of |ini| as "D name|dayOffset|text" or "U token|host|path|marker",
+// the latter with "|ADDRESS" behind it for the whole-address form.
 std::vector<std::string> ReadAll(const std::string& ini) {
   std::vector<std::string> rules;
   RuleReader file(ini);
@@ -31,7 +32,8 @@ std::vector<std::string> ReadAll(const std::string& ini) {
   }
   UrlRule url;
   while (ReadUrlRule(file, url)) {
-    rules.push_back("U " + url.token + "|" + url.host + "|" + url.path + "|" + url.marker);
+    rules.push_back("U " + url.token + "|" + url.host + "|" + url.path + "|" + url.marker +
+                    (url.form == UrlRuleForm::kAddress ? "|ADDRESS" : ""));
   }
   return rules;
 }
@@ -61,6 +63,12 @@ TEST(ReadRulesTest, Sections) {
       {"URL|\nT||/p|m\nU|h2|/q|n\n", {}},
       {"URL|\n|h|/p|m\nU|h2|/q|n\n", {}},
       {"|0|x\nT|h|/p|m\n", {"U 0|x\nT|h|/p|m"}},
+      // "|ADDRESS" at the line's end gives the whole-address form, for that
+      // rule only; anywhere else, or in other letters, it is marker text.
+      {"URL|\nT|h|/p|src=\"|ADDRESS\nU|h2|/q|n\n", {"U T|h|/p|src=\"|ADDRESS", "U U|h2|/q|n"}},
+      {"URL|\nT|h|/p|m|ADDRESS|x\nU|h2|/q|m|address\n",
+       {"U T|h|/p|m|ADDRESS|x", "U U|h2|/q|m|address"}},
+      {"URL|\nT|h|/p||ADDRESS\nU|h2|/q|n\n", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAll(c.ini), c.expected) << c.ini;
@@ -211,6 +219,33 @@ TEST_F(ApplyRulesTest, UnreachablePageGivesNotFound) {
   EXPECT_EQ(web_->requests, std::vector<std::string>{"unreachable.example/"});
   EXPECT_EQ(host_.lines, (std::vector<std::string>{"Finished with GONE", kParseError,
                                                    "About to read web page for GONE"}));
+}
+
+// Rules of the whole-address form put the image's whole address in place of
+// the token, resolved against the page's address and escaped like an
+// identifier; a cut that yields no address is NotFound with the usual lines.
+TEST_F(ApplyRulesTest, WholeAddressRules) {
+  struct Case {
+    std::string page;
+    std::string expected;
+  } cases[] = {
+      {R"(<img id="c" src="strips/it's.webp?a=1&amp;b=2">)",
+       "http://a.example/dir/strips/it&#39;s.webp?a=1&b=2"},
+      {R"(<img id="c" src="//cdn.example/x.gif">)", "http://cdn.example/x.gif"},
+      {R"-(<img id="c" src="javascript:alert(1)">)-", "NotFound"},
+      {R"(<img id="c" src="">)", "NotFound"},
+      {R"(<img src="/logo.png">)", "NotFound"},
+  };
+  for (const Case& c : cases) {
+    web_->pages["a.example/dir/page.html"] = c.page;
+    host_.lines.clear();
+    EXPECT_EQ(Apply("URL|\nIMG|a.example|/dir/page.html|id=\"c\" src=\"|ADDRESS\n", "<img src=\"IMG\">\n"),
+              "<img src=\"" + c.expected + "\">\n")
+        << c.page;
+    std::vector<std::string> lines = {"Finished with IMG", "About to read web page for IMG"};
+    if (c.expected == "NotFound") lines.insert(lines.begin() + 1, kParseError);
+    EXPECT_EQ(host_.lines, lines) << c.page;
+  }
 }
 
 TEST_F(ApplyRulesTest, IdentifiersAreInsertedOnceAndEscaped) {

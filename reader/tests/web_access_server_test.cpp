@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -44,6 +45,9 @@ std::string BinaryBody() {
 }
 
 const std::string kNotFoundBody = "<html><body>No such strip</body></html>";
+constexpr char kTaggedType[] = "text/html; charset=iso-8859-1";
+constexpr char kTag[] = "\"v2\"";
+constexpr char kModified[] = "Tue, 15 Dec 2026 06:00:00 GMT";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -65,6 +69,14 @@ class WebAccessServerTest : public ::testing::Test {
     std::unique_ptr<HttpClient> client = NewHttpClient(options, &failure);
     EXPECT_NE(client, nullptr) << failure;
     return CWebAccess(std::move(client), host_, port != 0 ? port : port_);
+  }
+
+  HttpRequest Request(const std::string& path) const {
+    HttpRequest request;
+    request.host = kHost;
+    request.port = port_;
+    request.path = path;
+    return request;
   }
 
   // What the server says of itself, through a client of its own.
@@ -131,6 +143,62 @@ TEST_F(WebAccessServerTest, SendsNoCachePragmaAndAgentButNoReferer) {
   for (const std::string& line : headers) EXPECT_NE(line.rfind("Referer:", 0), 0u) << line;
 }
 
+// The address and headers are the final response's, not a redirect's.
+TEST_F(WebAccessServerTest, ReportsTheFinalResponsesAddressAndHeaders) {
+  const struct {
+    const char* path;
+    const char* finalPath;
+    long status;
+    const char* contentType;
+    const char* etag;
+    long retryAfterSeconds;
+  } cases[] = {
+      {"/tagged", "/tagged", 200, kTaggedType, kTag, -1},
+      {"/tagged-moved", "/tagged", 200, kTaggedType, kTag, -1},
+      {"/busy?after=120", "/busy?after=120", 503, "", "", 120},
+      {"/busy?after=Wed,%2016%20Dec%202026%2007:28:00%20GMT",
+       "/busy?after=Wed,%2016%20Dec%202026%2007:28:00%20GMT", 503, "", "", -1},
+  };
+  CWebAccess web = Web();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text;
+    const FetchOutcome outcome = web.FetchRequest(Request(c.path), text);
+    EXPECT_EQ(outcome.error, FetchError::kNone);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.finalUrl, "http://127.0.0.1:" + std::to_string(port_) + c.finalPath);
+    EXPECT_EQ(outcome.contentType, c.contentType);
+    EXPECT_EQ(outcome.etag, c.etag);
+    EXPECT_EQ(outcome.lastModified, *c.etag != 0 ? kModified : "");
+    EXPECT_EQ(outcome.retryAfterSeconds, c.retryAfterSeconds);
+  }
+}
+
+// The conditions go out as headers; an unchanged page comes back 304, whole
+// and without a body.
+TEST_F(WebAccessServerTest, SendsConditionsAndTakesNotModified) {
+  HttpRequest echo = Request("/echo");
+  echo.ifNoneMatch = kTag;
+  echo.ifModifiedSince = kModified;
+  std::string text;
+  Web().FetchRequest(echo, text);
+  const std::vector<std::string> headers = Lines(text);
+  EXPECT_NE(std::find(headers.begin(), headers.end(), std::string("If-None-Match: ") + kTag),
+            headers.end());
+  EXPECT_NE(std::find(headers.begin(), headers.end(),
+                      std::string("If-Modified-Since: ") + kModified),
+            headers.end());
+
+  HttpRequest tagged = Request("/tagged");
+  tagged.ifNoneMatch = kTag;
+  text = kBefore;
+  const FetchOutcome outcome = Web().FetchRequest(tagged, text);
+  EXPECT_EQ(outcome.status, 304);
+  EXPECT_EQ(outcome.error, FetchError::kNone);
+  EXPECT_TRUE(outcome.complete());
+  EXPECT_EQ(text, kBefore);
+}
+
 TEST_F(WebAccessServerTest, UnreachableHostDeliversNothing) {
   comics::testing::ClosedPort closed;
   CWebAccess web = Web({}, closed.port());
@@ -139,6 +207,7 @@ TEST_F(WebAccessServerTest, UnreachableHostDeliversNothing) {
   EXPECT_EQ(text, kBefore);
   EXPECT_FALSE(outcome.sent);
   EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error, FetchError::kConnect);
   web.FetchToFile(kHost, "/sized", "body.bin");
   EXPECT_EQ(ReadBytes("body.bin"), "");
   EXPECT_TRUE(host_.boxes.empty());
@@ -154,6 +223,7 @@ TEST_F(WebAccessServerTest, RefusesBadRedirects) {
     FetchOutcome outcome = web.FetchToString(kHost, path, text);
     EXPECT_EQ(text, kBefore);
     EXPECT_FALSE(outcome.complete());
+    EXPECT_EQ(outcome.error, FetchError::kRedirect);
   }
   EXPECT_LE(Requests().size(), 1u + 11u);  // one for /to-file, at most 11 for /loop
 }
@@ -169,6 +239,7 @@ TEST_F(WebAccessServerTest, StalledTransferEndsAfterTheStallTimeout) {
   EXPECT_EQ(text, std::string(kBefore) + "partial");  // what arrived stays
   EXPECT_EQ(outcome.status, 200);
   EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error, FetchError::kStallTimeout);
 }
 
 // Bytes keep coming, so the stall timeout never trips; the overall bound
@@ -180,6 +251,7 @@ TEST_F(WebAccessServerTest, OverallBoundEndsASteadyTrickle) {
   std::string text;
   FetchOutcome outcome = web.FetchToString(kHost, "/trickle", text);
   EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error, FetchError::kOverallTimeout);
   EXPECT_LT(text.size(), 200u);  // the server's whole answer is 200 bytes
 }
 
@@ -190,6 +262,7 @@ TEST_F(WebAccessServerTest, BodyPastTheCapEndsTheFetch) {
   std::string text;
   FetchOutcome outcome = web.FetchToString(kHost, "/chunked", text);
   EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error, FetchError::kTooLarge);
   EXPECT_LE(text.size(), 5000u);
   EXPECT_EQ(text, PatternBody(12000).substr(0, text.size()));
 }
@@ -233,6 +306,7 @@ TEST_F(WebAccessServerTest, CancelledClientSendsNothingMore) {
   FetchOutcome outcome = web.FetchToString(kHost, "/stall", text);
   canceller.join();
   EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error, FetchError::kCancelled);
 
   web.FetchToString(kHost, "/echo", text);
   EXPECT_EQ(Requests(), std::vector<std::string>{"/stall"});

@@ -50,6 +50,10 @@ const std::string kSizedBody = PatternBody(120);
 const std::string kChunkedBody = PatternBody(12000);
 const std::string kBinaryBody = BinaryBody();
 const std::string kNotFoundBody = "<html><body>No such strip</body></html>";
+const std::string kTaggedBody = "<p>today's strip</p>";
+constexpr char kTaggedType[] = "text/html; charset=iso-8859-1";
+constexpr char kTag[] = "\"v2\"";
+constexpr char kModified[] = "Tue, 15 Dec 2026 06:00:00 GMT";
 
 class WebAccessTest : public ::testing::Test {
  protected:
@@ -79,6 +83,19 @@ class WebAccessTest : public ::testing::Test {
   std::vector<std::string> Requests() {
     std::lock_guard lock(mutex_);
     return requests_;
+  }
+
+  // An http request to the test server for |path|.
+  HttpRequest Request(const std::string& path) {
+    HttpRequest request;
+    request.host = kHost;
+    request.port = port_;
+    request.path = path;
+    return request;
+  }
+
+  std::string UrlOf(const std::string& path) const {
+    return "http://" + std::string(kHost) + ":" + std::to_string(port_) + path;
   }
 
   httplib::Headers LastHeaders() {
@@ -127,6 +144,27 @@ class WebAccessTest : public ::testing::Test {
       res.set_redirect("file://" + (dir_.path() / "secret.txt").string());
     });
     Route("/echo", [](auto&, auto& res) { res.set_content("echo", "text/plain"); });
+    // Answers 304 to a request that names its ETag or its date.
+    Route("/tagged", [](auto& req, auto& res) {
+      res.set_header("ETag", kTag);
+      res.set_header("Last-Modified", kModified);
+      if (req.get_header_value("If-None-Match") == kTag ||
+          req.get_header_value("If-Modified-Since") == kModified) {
+        res.status = 304;
+        return;
+      }
+      res.set_content(kTaggedBody, kTaggedType);
+    });
+    Route("/tagged-moved", [](auto&, auto& res) {
+      res.set_header("ETag", "\"moved\"");
+      res.set_header("Last-Modified", "Mon, 14 Dec 2026 06:00:00 GMT");
+      res.set_header("Retry-After", "5");
+      res.set_redirect("/tagged");
+    });
+    Route("/busy", [](auto& req, auto& res) {
+      res.status = 503;
+      res.set_header("Retry-After", req.get_param_value("after"));
+    });
     // Sends "partial", then nothing until the test ends.
     Route("/stall", [this](auto&, auto& res) {
       res.set_chunked_content_provider("text/html", [this](size_t offset, httplib::DataSink& sink) {
@@ -193,6 +231,93 @@ TEST_F(WebAccessTest, SendsNoCachePragmaAndAgentButNoReferer) {
   ASSERT_EQ(headers.count("User-Agent"), 1u);
   EXPECT_EQ(headers.find("User-Agent")->second, std::string("Funnex/") + FUNNEX_VERSION);
   EXPECT_EQ(headers.count("Referer"), 0u);
+}
+
+// The address and headers are the final response's, not a redirect's.
+TEST_F(WebAccessTest, ReportsTheFinalResponsesAddressAndHeaders) {
+  const struct {
+    const char* path;
+    const char* finalPath;
+    long status;
+    const char* contentType;
+    const char* etag;
+    const char* lastModified;
+    long retryAfterSeconds;
+  } cases[] = {
+      {"/tagged", "/tagged", 200, kTaggedType, kTag, kModified, -1},
+      {"/tagged-moved", "/tagged", 200, kTaggedType, kTag, kModified, -1},
+      {"/busy?after=120", "/busy?after=120", 503, "", "", "", 120},
+      {"/busy?after=0", "/busy?after=0", 503, "", "", "", 0},
+      {"/busy?after=Wed,%2016%20Dec%202026%2007:28:00%20GMT",
+       "/busy?after=Wed,%2016%20Dec%202026%2007:28:00%20GMT", 503, "", "", "", -1},
+      {"/busy?after=-5", "/busy?after=-5", 503, "", "", "", -1},
+      {"/busy?after=soon", "/busy?after=soon", 503, "", "", "", -1},
+  };
+  CWebAccess web = Web();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text;
+    const FetchOutcome outcome = web.FetchRequest(Request(c.path), text);
+    EXPECT_EQ(outcome.error, FetchError::kNone);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.finalUrl, UrlOf(c.finalPath));
+    EXPECT_EQ(outcome.contentType, c.contentType);
+    EXPECT_EQ(outcome.etag, c.etag);
+    EXPECT_EQ(outcome.lastModified, c.lastModified);
+    EXPECT_EQ(outcome.retryAfterSeconds, c.retryAfterSeconds);
+  }
+}
+
+// A resource that has not changed since the ETag or date the request names
+// is answered 304, complete and without a body.
+TEST_F(WebAccessTest, SendsConditionalHeadersAndTakesNotModified) {
+  const struct {
+    const char* ifNoneMatch;
+    const char* ifModifiedSince;
+    long status;
+    std::string body;
+  } cases[] = {
+      {"", "", 200, kTaggedBody},
+      {kTag, "", 304, ""},
+      {"", kModified, 304, ""},
+      {"\"v1\"", "", 200, kTaggedBody},
+      {"\"v1\"", "Mon, 14 Dec 2026 06:00:00 GMT", 200, kTaggedBody},
+  };
+  CWebAccess web = Web();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ifNoneMatch) + "|" + c.ifModifiedSince);
+    HttpRequest request = Request("/tagged");
+    request.ifNoneMatch = c.ifNoneMatch;
+    request.ifModifiedSince = c.ifModifiedSince;
+    std::string text = kBefore;
+    const FetchOutcome outcome = web.FetchRequest(request, text);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.error, FetchError::kNone);
+    EXPECT_TRUE(outcome.complete());
+    EXPECT_EQ(text, kBefore + c.body);
+    EXPECT_EQ(outcome.etag, kTag);
+
+    const httplib::Headers headers = LastHeaders();
+    const auto sent = [&headers](const char* name) {
+      auto found = headers.find(name);
+      return found == headers.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(sent("If-None-Match"), c.ifNoneMatch);
+    EXPECT_EQ(sent("If-Modified-Since"), c.ifModifiedSince);
+  }
+}
+
+// A line break in a condition would start a header of the server's choosing.
+TEST_F(WebAccessTest, ConditionWithALineBreakIsNeverSent) {
+  for (const char* tag : {"\"v2\"\r\nX-Injected: 1", "\"v2\"\nX-Injected: 1", "\"v2\"\r"}) {
+    HttpRequest request = Request("/tagged");
+    request.ifNoneMatch = tag;
+    std::string text;
+    const FetchOutcome outcome = Web().FetchRequest(request, text);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.error, FetchError::kOther);
+  }
+  EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(WebAccessTest, UnreachableHostDeliversNothing) {

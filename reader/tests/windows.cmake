@@ -12,13 +12,15 @@ target_link_libraries(funnex_test_support INTERFACE funnex_core GTest::gtest)
 add_executable(funnex_core_tests
   date_rule_text_test.cpp
   extract_strip_id_test.cpp
+  fetch_cache_test.cpp
   generate_page_test.cpp
   markup_escape_test.cpp
   prefetch_test.cpp
   signature_test.cpp
   signing_key_gcrypt.cpp
   strip_rules_test.cpp
-  version_file_test.cpp)
+  version_file_test.cpp
+  web_address_test.cpp)
 target_link_libraries(funnex_core_tests PRIVATE funnex_test_support funnex_http
   ${COMICS_GCRYPT_LIBRARY} ${COMICS_GPG_ERROR_LIBRARY} comics_test_platform GTest::gtest_main)
 # Left to the Linux run: three date tests whose expectations hold on Windows

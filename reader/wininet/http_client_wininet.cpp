@@ -2,11 +2,13 @@
 //
 // One Internet session serves every fetch; each fetch opens its own
 // connection and request handles. Beyond a plain WinInet GET, the client
-// sends a User-Agent of Funnex/<version>, follows redirects itself (to http
-// and https only, at most 10), bounds the connection and every wait for bytes
-// by the options' timeouts, and stops a fetch when the run is cancelled by
-// closing that fetch's handles from a watch thread: WinInet ends a call
-// blocked on a handle that another thread closes.
+// sends a User-Agent of Funnex/<version> and the request's conditions,
+// follows redirects itself (to http and https only, at most 10), bounds the
+// connection and every wait for bytes by the options' timeouts, and stops a
+// fetch when the run is cancelled by closing that fetch's handles from a
+// watch thread: WinInet ends a call blocked on a handle that another thread
+// closes. Every failure is named once, from WinInet's error code or from
+// the bound that ended it.
 
 // winsock2.h must come before windows.h.
 // clang-format off
@@ -21,9 +23,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "reader/core/http_client.h"
+#include "reader/core/web_address.h"
 
 namespace funnex {
 namespace {
@@ -57,6 +62,7 @@ struct Transfer {
   HINTERNET connection = nullptr;
   HINTERNET request = nullptr;
   bool stopped = false;  // closed by the watch thread; no further call is made
+  FetchError stoppedFor = FetchError::kNone;  // why the watch thread closed them
   const Clock::time_point started = Clock::now();
   Clock::time_point lastProgress = started;
 
@@ -88,6 +94,81 @@ long long QueryContentLength(HINTERNET request) {
   if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, buffer, &size, nullptr)) return -1;
   const long length = std::atol(buffer);
   return length < 0 ? -1 : length;
+}
+
+// The value of the response's header |query|, empty when not given.
+std::string QueryHeader(HINTERNET request, DWORD query) {
+  DWORD size = 0;
+  HttpQueryInfoA(request, query, nullptr, &size, nullptr);
+  if (size == 0) return {};
+  std::string value(size + 1, '\0');
+  if (!HttpQueryInfoA(request, query, value.data(), &size, nullptr)) return {};
+  value.resize(size);
+  return value;
+}
+
+// Retry-After in seconds; -1 when absent or given as a date.
+long RetryAfterSeconds(const std::string& value) {
+  if (value.empty() || value.size() > 9 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  return std::atol(value.c_str());
+}
+
+// Why a WinInet call failed with |code|. |waited| is how long it had waited,
+// which tells a connection that timed out from a response that stalled.
+// Some WinInets (Wine's) pass the socket's own error codes on.
+FetchError ErrorOf(DWORD code, Clock::duration waited, const HttpClientOptions& options) {
+  switch (code) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+    case WSAHOST_NOT_FOUND:
+      return FetchError::kResolve;
+    case ERROR_INTERNET_CANNOT_CONNECT:
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+    case ERROR_INTERNET_CONNECTION_RESET:
+    case WSAECONNREFUSED:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+      return FetchError::kConnect;
+    case ERROR_INTERNET_TIMEOUT:
+    case WSAETIMEDOUT:
+      return waited < options.stallTimeout ? FetchError::kConnectTimeout
+                                           : FetchError::kStallTimeout;
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED:
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_NO_REV:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+      return FetchError::kTls;
+    default:
+      return FetchError::kOther;
+  }
+}
+
+// The conditions of |request| as header lines; false when a value holds a
+// line break or another control character, which would start a header of
+// its own.
+bool ConditionHeaders(const HttpRequest& request, std::string* headers) {
+  const std::pair<const char*, const std::string*> conditions[] = {
+      {"If-None-Match: ", &request.ifNoneMatch},
+      {"If-Modified-Since: ", &request.ifModifiedSince},
+  };
+  for (const auto& [name, value] : conditions) {
+    if (value->empty()) continue;
+    if (std::any_of(value->begin(), value->end(), [](unsigned char c) {
+          return (c < 0x20 && c != '\t') || c == 0x7F;
+        })) {
+      return false;
+    }
+    *headers += name + *value + "\r\n";
+  }
+  return true;
 }
 
 bool IsRedirect(long status) {
@@ -153,13 +234,24 @@ class WinInetHttpClient final : public HttpClient {
  private:
   bool Cancelled() const { return options_.cancel != nullptr && options_.cancel->load(); }
 
-  // Opens the connection and sends the request to |target|; false when the
-  // fetch is to end. Leaves the handles in |transfer|.
-  bool Send(Transfer& transfer, const Target& target);
+  // Opens the connection and sends the request to |target| with |headers|;
+  // false, with |*error| set, when the fetch is to end. Leaves the handles in
+  // |transfer|.
+  bool Send(Transfer& transfer, const Target& target, const std::string& headers,
+            FetchError* error);
+
+  // Why a call on |transfer| failed just now: the watch thread's reason when
+  // it closed the handles, else WinInet's error code. Once |responseBegun|,
+  // a timeout is a stall and any other failure a broken connection.
+  FetchError Failure(Transfer& transfer, Clock::time_point began, bool responseBegun);
 
   // Bounds the connection by the connect timeout and each wait for bytes by
   // the stall timeout, on |handle| and the handles opened from it.
   void SetTimeouts(HINTERNET handle) const;
+
+  // Reads what the head of the response on |request| from |target| told into
+  // |outcome|.
+  static void ReadResponse(HINTERNET request, const Target& target, FetchOutcome& outcome);
 
   // Reads the body on |transfer| into |sink| until a read returns nothing.
   void ReadBody(Transfer& transfer, DWORD readSize, const BodySink& sink, FetchOutcome& outcome);
@@ -214,20 +306,41 @@ void WinInetHttpClient::Watch() {
       if (transfer->stopped) continue;
       // A fetch that has run past the overall bound ends like a broken
       // connection, however steadily its bytes still come.
-      if (cancelled || now - transfer->lastProgress >= options_.stallTimeout ||
-          now - transfer->started >= options_.overallTimeout) {
-        transfer->stopped = true;
-        transfer->CloseLocked();
+      if (cancelled) {
+        transfer->stoppedFor = FetchError::kCancelled;
+      } else if (now - transfer->started >= options_.overallTimeout) {
+        transfer->stoppedFor = FetchError::kOverallTimeout;
+      } else if (now - transfer->lastProgress >= options_.stallTimeout) {
+        transfer->stoppedFor = FetchError::kStallTimeout;
+      } else {
+        continue;
       }
+      transfer->stopped = true;
+      transfer->CloseLocked();
     }
   }
 }
 
-bool WinInetHttpClient::Send(Transfer& transfer, const Target& target) {
+FetchError WinInetHttpClient::Failure(Transfer& transfer, Clock::time_point began,
+                                      bool responseBegun) {
+  const DWORD code = GetLastError();
+  std::lock_guard lock(transfer.mutex);
+  if (transfer.stopped) return transfer.stoppedFor;
+  const Clock::duration waited = Clock::now() - began;
+  if (!responseBegun) return ErrorOf(code, waited, options_);
+  // The receive timeout is the stall timeout.
+  return code == ERROR_INTERNET_TIMEOUT || code == WSAETIMEDOUT || waited >= options_.stallTimeout
+             ? FetchError::kStallTimeout
+             : FetchError::kConnect;
+}
+
+bool WinInetHttpClient::Send(Transfer& transfer, const Target& target, const std::string& headers,
+                             FetchError* error) {
   HINTERNET request = nullptr;
   {
     std::lock_guard lock(transfer.mutex);
     transfer.CloseLocked();  // those of the redirect before, if any
+    *error = transfer.stopped ? transfer.stoppedFor : FetchError::kOther;
     if (transfer.stopped) return false;
     transfer.connection = InternetConnectA(session_, target.host.c_str(), target.port, "", "",
                                            INTERNET_SERVICE_HTTP, 0, 0);
@@ -244,7 +357,29 @@ bool WinInetHttpClient::Send(Transfer& transfer, const Target& target) {
   }
   // Blocks until the response's head has arrived; the watch thread ends it
   // by closing the handle.
-  return HttpSendRequestA(request, nullptr, 0, nullptr, 0) != FALSE;
+  const Clock::time_point began = Clock::now();
+  if (HttpSendRequestA(request, headers.empty() ? nullptr : headers.c_str(),
+                       static_cast<DWORD>(headers.size()), nullptr, 0)) {
+    *error = FetchError::kNone;
+    return true;
+  }
+  *error = Failure(transfer, began, false);
+  return false;
+}
+
+void WinInetHttpClient::ReadResponse(HINTERNET request, const Target& target,
+                                     FetchOutcome& outcome) {
+  outcome.contentLength = QueryContentLength(request);
+  outcome.contentType = QueryHeader(request, HTTP_QUERY_CONTENT_TYPE);
+  outcome.etag = QueryHeader(request, HTTP_QUERY_ETAG);
+  outcome.lastModified = QueryHeader(request, HTTP_QUERY_LAST_MODIFIED);
+  outcome.retryAfterSeconds = RetryAfterSeconds(QueryHeader(request, HTTP_QUERY_RETRY_AFTER));
+  HttpRequest last;
+  last.scheme = target.secure ? "https" : "http";
+  last.host = target.host;
+  last.port = target.port == (target.secure ? 443 : 80) ? 0 : target.port;
+  last.path = target.path;
+  outcome.finalUrl = FormatHttpUrl(last);
 }
 
 void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodySink& sink,
@@ -254,58 +389,76 @@ void WinInetHttpClient::ReadBody(Transfer& transfer, DWORD readSize, const BodyS
     HINTERNET request;
     {
       std::lock_guard lock(transfer.mutex);
+      outcome.error = transfer.stoppedFor;
       if (transfer.stopped) return;
       request = transfer.request;
     }
     // Waits for bytes, then reads no more than have arrived, so that each
     // piece is handed on as soon as it is here rather than once the buffer
     // is full.
+    const Clock::time_point began = Clock::now();
     DWORD available = 0;
-    if (!InternetQueryDataAvailable(request, &available, 0, 0)) return;
     DWORD received = 0;
-    if (!InternetReadFile(request, buffer, std::min(readSize, std::max<DWORD>(available, 1)),
+    if (!InternetQueryDataAvailable(request, &available, 0, 0) ||
+        !InternetReadFile(request, buffer, std::min(readSize, std::max<DWORD>(available, 1)),
                           &received)) {
+      outcome.error = Failure(transfer, began, true);
       return;
     }
     if (received == 0) {
       std::lock_guard lock(transfer.mutex);
       outcome.finished = !transfer.stopped;
+      outcome.error = transfer.stoppedFor;
       return;
     }
     {
       std::lock_guard lock(transfer.mutex);
+      outcome.error = transfer.stoppedFor;
       if (transfer.stopped) return;
       transfer.lastProgress = Clock::now();
     }
-    // Bytes past the cap end the fetch like a broken connection.
+    // Bytes past the cap, or past the sink's limit, end the fetch like a
+    // broken connection.
+    outcome.error = FetchError::kTooLarge;
     if (static_cast<long long>(received) > options_.maxBodySize - outcome.bodySize) return;
     bool keepGoing = false;
     try {
       keepGoing = sink(buffer, received);
     } catch (...) {
+      outcome.error = FetchError::kOther;
+      return;
     }
     if (!keepGoing) return;
+    outcome.error = FetchError::kNone;
     outcome.bodySize += received;
   }
 }
 
 FetchOutcome WinInetHttpClient::Fetch(const HttpRequest& request, const BodySink& sink) {
-  const std::string& host = request.host;
-  const std::string& path = request.path;
-  const int port = request.port != 0 ? request.port : 80;
   FetchOutcome outcome;
-  if (request.scheme != "http") return outcome;
-  if (session_ == nullptr || Cancelled() || port <= 0 || port > 65535) return outcome;
+  if (Cancelled()) {
+    outcome.error = FetchError::kCancelled;
+    return outcome;
+  }
+  outcome.error = FetchError::kOther;
+  const bool secure = request.scheme == "https";
+  const int port = request.port != 0 ? request.port : (secure ? 443 : 80);
+  std::string headers;
+  if ((!secure && request.scheme != "http") || session_ == nullptr || port <= 0 || port > 65535 ||
+      !ConditionHeaders(request, &headers)) {
+    return outcome;
+  }
 
   Transfer transfer;
   {
     std::lock_guard lock(mutex_);
     transfers_.insert(&transfer);
   }
-  Target target{host, static_cast<INTERNET_PORT>(port), path, false};
+  Target target{request.host, static_cast<INTERNET_PORT>(port), request.path, secure};
   bool answered = false;
-  for (int redirects = 0; Send(transfer, target); ++redirects) {
+  for (int redirects = 0; Send(transfer, target, headers, &outcome.error); ++redirects) {
     std::lock_guard lock(transfer.mutex);
+    outcome.error = transfer.stoppedFor;
     if (transfer.stopped) break;
     transfer.lastProgress = Clock::now();
     outcome.status = QueryStatus(transfer.request);
@@ -313,6 +466,8 @@ FetchOutcome WinInetHttpClient::Fetch(const HttpRequest& request, const BodySink
       answered = true;
       break;
     }
+    // Too many redirects, or one that leads off http and https.
+    outcome.error = FetchError::kRedirect;
     Target next;
     if (redirects == kMaxRedirects || !RedirectTarget(transfer.request, target, &next)) break;
     target = next;
@@ -321,7 +476,7 @@ FetchOutcome WinInetHttpClient::Fetch(const HttpRequest& request, const BodySink
     outcome.sent = outcome.status != 0;
     {
       std::lock_guard lock(transfer.mutex);
-      outcome.contentLength = QueryContentLength(transfer.request);
+      ReadResponse(transfer.request, target, outcome);
     }
     // Never a piece larger than the announced length.
     DWORD readSize = kReadSize;

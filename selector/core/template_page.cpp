@@ -25,10 +25,11 @@ std::string TemplatePageText(const Catalogue& catalogue, int entryCount) {
   return page;
 }
 
-void WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes) {
+bool WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes) {
   const std::string page = comics::ToWindowsText(TemplatePageText(catalogue, entryCount));
-  if (comics::WriteFileSafely(kTemplatePageName, page).ok()) return;
+  if (comics::WriteFileSafely(kTemplatePageName, page).ok()) return true;
   boxes.ShowBox({BoxIcon::kNone, "Error", "Can't open HTML output file", BoxOwner::kDialog});
+  return false;
 }
 
 }  // namespace pikora

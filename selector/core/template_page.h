@@ -24,7 +24,7 @@ std::string CreditLine();
 std::string TemplatePageText(const Catalogue& catalogue, int entryCount);
 
 // Replaces comic_in.htm with TemplatePageText(). When that fails, the old
-// page stays whole and a box over the dialog says so.
-void WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes);
+// page stays whole, a box over the dialog says so, and the result is false.
+bool WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes);
 
 }  // namespace pikora

@@ -15,12 +15,14 @@ int CSelectionApp::Exec(BoxHost& boxes) {
   QApplication::setQuitOnLastWindowClosed(false);
   Catalogue catalogue;
   if (!LoadCatalogue(&catalogue, boxes)) return 1;
+  bool pageWriteFailed = false;
   {
     CSelectionDialog dialog(catalogue, boxes);
     dialog.exec();
+    pageWriteFailed = dialog.pageWriteFailed();
   }
-  SaveCatalogue(catalogue, boxes);
-  return 0;
+  const bool saved = SaveCatalogue(catalogue, boxes);
+  return saved && !pageWriteFailed ? 0 : 1;
 }
 
 int CSelectionApp::Run(int& argc, char** argv) {

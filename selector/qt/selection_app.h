@@ -12,7 +12,8 @@ class CSelectionApp {
   // through |boxes|. The catalogue is loaded (and an update merged, with its
   // boxes) before any window exists, and saved after the dialog's window
   // has gone, whichever way it ended. Returns the exit status: 1 when
-  // Pikora.ini is missing (nothing is then shown or written), 0 otherwise.
+  // Pikora.ini is missing (nothing is then shown or written), or when
+  // comic_in.htm or Pikora.ini could not be saved; 0 otherwise.
   static int Exec(BoxHost& boxes);
 
   // Creates the QApplication and runs Exec() with real message boxes.

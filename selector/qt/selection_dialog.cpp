@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,10 +25,17 @@ class QtButtonRow final : public ButtonRow {
     std::copy(toggles, toggles + kPageSize, toggles_);
   }
 
+  // A name too long for its button is cut with "…" at its end; the whole
+  // name is the button's tool tip.
   void SetText(int slot, const std::string& name) override {
+    QPushButton* button = toggles_[slot];
+    const QString text = QString::fromStdString(comics::ToDisplayUtf8(name));
+    const QString shown =
+        QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, TextWidth(button));
     // A name is data, not a label: "&" stands for itself.
-    QString text = QString::fromStdString(comics::ToDisplayUtf8(name));
-    toggles_[slot]->setText(text.replace('&', "&&"));
+    button->setText(QString(shown).replace('&', "&&"));
+    // As rich text, so that a name's own markup shows as it is written.
+    button->setToolTip(shown == text ? QString() : "<p>" + text.toHtmlEscaped() + "</p>");
   }
   void SetChecked(int slot, bool checked) override { toggles_[slot]->setChecked(checked); }
   bool IsChecked(int slot) const override { return toggles_[slot]->isChecked(); }
@@ -35,6 +43,14 @@ class QtButtonRow final : public ButtonRow {
   void EnablePrevious(bool enabled) override { previous_->setEnabled(enabled); }
 
  private:
+  // The width a button's text may take: the button less its frame and margins.
+  static int TextWidth(const QPushButton* button) {
+    const QStyle* style = button->style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return std::max(0, button->width() - 2 * (frame + margin));
+  }
+
   QPushButton* toggles_[kPageSize] = {};
   QPushButton* previous_;
   QPushButton* next_;
@@ -115,6 +131,11 @@ void CSelectionDialog::BuildControls(QWidget* content) {
   for (int slot = 0; slot < kPageSize; ++slot) {
     toggles_[slot] = AddButton(content, kToggleIds[slot], "", ToggleRect(slot));
     toggles_[slot]->setCheckable(true);
+    // A chosen strip stands out in the palette's highlight, in light and
+    // dark themes alike, not just as a slightly darker button.
+    toggles_[slot]->setStyleSheet(
+        "QPushButton:checked { background-color: palette(highlight);"
+        " color: palette(highlighted-text); border: 1px solid palette(shadow); }");
     toggles_[slot]->setAutoDefault(false);
     if (slot == 0) {
       previous_ = AddButton(content, kPreviousId, "Previous", QRect(91, 210, 50, 14));
@@ -157,7 +178,7 @@ void CSelectionDialog::BuildMenu(QMenuBar* menuBar) {
 
 void CSelectionDialog::OnOk() {
   pager_->StorePageChecks();
-  WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
+  pageWriteFailed_ = !WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
   accept();
 }
 

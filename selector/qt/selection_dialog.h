@@ -44,6 +44,9 @@ class CSelectionDialog final : public QDialog {
   CSelectionDialog(Catalogue& catalogue, BoxHost& boxes);
   ~CSelectionDialog() override;
 
+  // True once OK has failed to write comic_in.htm.
+  bool pageWriteFailed() const { return pageWriteFailed_; }
+
  private:
   void BuildControls(QWidget* content);
   void BuildMenu(QMenuBar* menuBar);
@@ -57,6 +60,7 @@ class CSelectionDialog final : public QDialog {
   QPushButton* next_ = nullptr;
   std::unique_ptr<ButtonRow> row_;
   std::unique_ptr<Pager> pager_;
+  bool pageWriteFailed_ = false;
 };
 
 }  // namespace pikora

@@ -32,20 +32,23 @@ TEST(ParseCatalogueTest, Cases) {
         {"d", "4", false},
         {"e", "5", false}}},
       {"last line without line end", "a|1|Y\nb|2|N", {{"a", "1", true}, {"b", "2", false}}},
-      {"one trailing empty line", "a|1|Y\n\n", {{"a", "1", true}, {"\n", "", false}}},
-      {"blank line joins the next name",
-       "a|1|Y\n\nb|2|Y\n",
-       {{"a", "1", true}, {"\nb", "2", true}}},
-      {"fields run across line ends", "a\nb|<p>\n</p>|Y\n", {{"a\nb", "<p>\n</p>", true}}},
+      {"one trailing empty line", "a|1|Y\n\n", {{"a", "1", true}}},
+      {"a blank line touches no name", "a|1|Y\n\nb|2|Y\n", {{"a", "1", true}, {"b", "2", true}}},
       {"empty HTML line", "a||N\n", {{"a", "", false}}},
+      {"a flag may hold more bars", "a|1|Y|x\n", {{"a", "1", true}}},
       {"long fields are read whole",
        longField + "|" + longField + "|Y\nb|2|N\n",
        {{longField, longField, true}, {"b", "2", false}}},
-      {"a line starting with | is skipped",
+      {"a line starting with | is no entry",
        "a|1|Y\n|lost|Y\nb|2|N\n",
        {{"a", "1", true}, {"b", "2", false}}},
-      {"only skipped lines", "|x|Y\n|y|N", {}},
-      {"name without separators at the end", "a|1|Y\nb", {{"a", "1", true}, {"b", "", false}}},
+      {"only lines that are no entries", "|x|Y\n|y|N", {}},
+      // A hand-edited line that lost its flag field must not take the next
+      // line's name as its flag.
+      {"a line without its flag field",
+       "Forgot The Flag|<h3>x</h3>\nAfter Bad|<h3>After Bad</h3>|Y\n",
+       {{"After Bad", "<h3>After Bad</h3>", true}}},
+      {"a name alone at the end", "a|1|Y\nb", {{"a", "1", true}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCatalogue(c.text), c.want) << c.what;
@@ -53,16 +56,33 @@ TEST(ParseCatalogueTest, Cases) {
 }
 
 TEST(FormatCatalogueTest, FlagsComeBackAsYOrN) {
-  EXPECT_EQ(FormatCatalogue(ParseCatalogue("a|1|yes\nb|2|x\nc||\n\n")),
-            "a|1|Y\nb|2|N\nc||N\n\n||N\n");
+  EXPECT_EQ(FormatCatalogue(ParseCatalogue("a|1|yes\nb|2|x\nc||\n")), "a|1|Y\nb|2|N\nc||N\n");
+}
+
+// Lines that are no entries are written back where they stood, whatever the
+// entries around them became.
+TEST(FormatCatalogueTest, KeepsLinesThatAreNoEntries) {
+  const std::string text = "\nForgot The Flag|<h3>x</h3>\na|1|Y\n|bar first|Y\n\nb|2|N\nlast";
+  const CatalogueText parsed = ParseCatalogueText(text);
+  const std::vector<KeptLine> kept = {{1, 0, ""},
+                                      {2, 0, "Forgot The Flag|<h3>x</h3>"},
+                                      {4, 1, "|bar first|Y"},
+                                      {5, 1, ""},
+                                      {7, 2, "last"}};
+  EXPECT_EQ(parsed.keptLines, kept);
+  EXPECT_EQ(FormatCatalogue(parsed.entries, parsed.keptLines), text + "\n");
+  // One entry fewer (a sort that dropped a duplicate): the last kept line
+  // still comes after every entry.
+  EXPECT_EQ(FormatCatalogue({{"a", "1", true}}, parsed.keptLines),
+            "\nForgot The Flag|<h3>x</h3>\na|1|Y\n|bar first|Y\n\nlast\n");
 }
 
 // What Pikora wrote itself reads back to the same entries and the same text.
 TEST(FormatCatalogueTest, RoundTrip) {
   const std::vector<CatalogueEntry> entries = {
       {"Bear", "<img src=\"%BEAR%\">", true},
-      {"\n", "", false},
-      {"two\nlines", "a\r\nb", true},
+      {"\r", "", false},
+      {"a\rb", "c\rd", true},
       {"caf\xe9", "\xff", false},
   };
   const std::string text = FormatCatalogue(entries);
@@ -85,15 +105,42 @@ TEST(CatalogueFileTest, MissingFileShowsBoxAndWritesNothing) {
 
 TEST(CatalogueFileTest, LoadAndSaveKeepTheFileByteForByte) {
   ScopedTempDir dir;
-  const std::string bytes = "Bear|<b>bear</b>|Y\r\nCat||N\r\n\r\n||N\r\n";
+  const std::string bytes = "Bear|<b>bear</b>|Y\r\nCat||N\r\n\r\nDog|<i>dog</i>|N\r\n";
   WriteBytes("Pikora.ini", bytes);
   RecordingBoxes boxes;
   Catalogue catalogue;
   ASSERT_TRUE(LoadCatalogue(&catalogue, boxes));
   EXPECT_EQ(catalogue.EntryCount(), 3);
-  SaveCatalogue(catalogue, boxes);
+  EXPECT_TRUE(SaveCatalogue(catalogue, boxes));
   EXPECT_EQ(ReadBytes("Pikora.ini"), bytes);
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A hand-edited line that is no entry costs no other entry: it is named in a
+// box and saved back as it stands.
+TEST(CatalogueFileTest, LinesThatAreNoEntriesAreNamedAndKept) {
+  struct Case {
+    std::string bytes;
+    const char* box;
+  } cases[] = {
+      {"Forgot The Flag|<h3>Forgot</h3>\r\nAfter Bad|<h3>After Bad</h3>|Y\r\n",
+       "Pikora.ini line 1 is not a strip entry (name|HTML line|Y or N).  It is kept in the "
+       "file as it stands; mend it with a text editor."},
+      {"a|1|Y\r\n|no name|N\r\n\r\nb|2|N\r\njust a name\r\n",
+       "Pikora.ini lines 2, 5 are not strip entries (name|HTML line|Y or N).  They are kept "
+       "in the file as they stand; mend them with a text editor."},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteBytes("Pikora.ini", c.bytes);
+    RecordingBoxes boxes;
+    Catalogue catalogue;
+    ASSERT_TRUE(LoadCatalogue(&catalogue, boxes));
+    const std::vector<Box> want = {{BoxIcon::kError, "Error Message", c.box}};
+    EXPECT_EQ(boxes.boxes, want);
+    EXPECT_TRUE(SaveCatalogue(catalogue, boxes));
+    EXPECT_EQ(ReadBytes("Pikora.ini"), c.bytes);
+  }
 }
 
 TEST(CatalogueFileTest, SaveWritesCrLfAndEndsTheLastLine) {
@@ -111,7 +158,7 @@ TEST(CatalogueFileTest, ReadOnlyFileIsKeptAndReported) {
   WriteBytes("Pikora.ini", "a|1|Y\r\n");
   MakeReadOnly("Pikora.ini");
   RecordingBoxes boxes;
-  SaveCatalogue(Catalogue({{"b", "2", false}}), boxes);
+  EXPECT_FALSE(SaveCatalogue(Catalogue({{"b", "2", false}}), boxes));
   const std::vector<Box> want = {
       {BoxIcon::kError, "Error Message", "Can't open ini file to keep your changes!"}};
   EXPECT_EQ(boxes.boxes, want);

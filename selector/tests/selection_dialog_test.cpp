@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <functional>
 
@@ -207,10 +209,11 @@ TEST_F(SelectionDialogTest, ReadOnlyPageGivesItsBoxAndTheCatalogueIsSaved) {
   WriteBytes("Pikora.ini", CatalogueBytes(2, {0}));
   WriteBytes("comic_in.htm", "old page");
   MakeReadOnly("comic_in.htm");
-  RunPikora([](CSelectionDialog& dialog) {
-    Button(dialog, kToggleIds[1])->click();
-    Button(dialog, kOkId)->click();
-  });
+  EXPECT_EQ(RunPikora([](CSelectionDialog& dialog) {
+              Button(dialog, kToggleIds[1])->click();
+              Button(dialog, kOkId)->click();
+            }),
+            1);
   const std::vector<Box> want = {
       {BoxIcon::kNone, "Error", "Can't open HTML output file", BoxOwner::kDialog}};
   EXPECT_EQ(boxes_.boxes, want);
@@ -221,13 +224,40 @@ TEST_F(SelectionDialogTest, ReadOnlyPageGivesItsBoxAndTheCatalogueIsSaved) {
 TEST_F(SelectionDialogTest, ReadOnlyCatalogueGivesItsBoxAfterTheDialog) {
   WriteBytes("Pikora.ini", CatalogueBytes(2, {0}));
   MakeReadOnly("Pikora.ini");
-  EXPECT_EQ(RunPikora([](CSelectionDialog& dialog) { Button(dialog, kOkId)->click(); }), 0);
+  EXPECT_EQ(RunPikora([](CSelectionDialog& dialog) { Button(dialog, kOkId)->click(); }), 1);
   const std::vector<Box> want = {
       {BoxIcon::kError, "Error Message", "Can't open ini file to keep your changes!"}};
   EXPECT_EQ(boxes_.boxes, want);
   EXPECT_EQ(boxesBeforeDialog_, 0u);
   EXPECT_EQ(ReadBytes("comic_in.htm"), Page("<00>\r\n"));
   EXPECT_EQ(ReadBytes("Pikora.ini"), CatalogueBytes(2, {0}));
+}
+
+// A name too long for its button is cut at its end, never at its start, and
+// the whole name is the tool tip; a chosen strip's button looks chosen.
+TEST_F(SelectionDialogTest, LongNamesAreElidedAndChosenStripsStandOut) {
+  WriteBytes("Pikora.ini",
+             "Saturday Morning Breakfast Cereal Extended Edition|<a>|Y\r\nxkcd|<b>|N\r\n");
+  RunPikora([](CSelectionDialog& dialog) {
+    QPushButton* longName = Button(dialog, kToggleIds[0]);
+    const QString text = longName->text();
+    EXPECT_TRUE(text.startsWith("Saturday")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
+    EXPECT_LE(longName->fontMetrics().horizontalAdvance(text), longName->width());
+    EXPECT_TRUE(longName->toolTip().contains("Saturday Morning Breakfast Cereal Extended Edition"));
+    QPushButton* shortName = Button(dialog, kToggleIds[1]);
+    EXPECT_EQ(shortName->text(), "xkcd");
+    EXPECT_TRUE(shortName->toolTip().isEmpty());
+
+    // Rendered, the chosen button's face is in the highlight colour and the
+    // other's is not.
+    const QColor highlight = dialog.palette().color(QPalette::Highlight);
+    auto centre = [](QPushButton* button) {
+      return button->grab().toImage().pixelColor(3, button->height() / 2);
+    };
+    EXPECT_EQ(centre(longName), highlight);
+    EXPECT_NE(centre(shortName), highlight);
+  });
 }
 
 TEST_F(SelectionDialogTest, MissingCatalogueShowsNoDialog) {

@@ -17,12 +17,14 @@ int CSelectionApp::Run() {
   Win32BoxHost boxes;
   Catalogue catalogue;
   if (!LoadCatalogue(&catalogue, boxes)) return 1;
+  bool pageWriteFailed = false;
   {
     CSelectionDialog dialog(catalogue, boxes);
     dialog.Run();
+    pageWriteFailed = dialog.pageWriteFailed();
   }
-  SaveCatalogue(catalogue, boxes);
-  return 0;
+  const bool saved = SaveCatalogue(catalogue, boxes);
+  return saved && !pageWriteFailed ? 0 : 1;
 }
 
 }  // namespace pikora

@@ -84,7 +84,7 @@ bool CSelectionDialog::OnCommand(int command) {
   switch (command) {
     case IDOK:
       pager_->StorePageChecks();
-      WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
+      pageWriteFailed_ = !WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
       End(IDOK);
       return true;
     case IDCANCEL:  // the Cancel button, Escape and the close box

@@ -30,6 +30,9 @@ class CSelectionDialog final : public comics::ModalDialog {
   // Runs the dialog until OK or Cancel has ended it. Main thread only.
   void Run();
 
+  // True once OK has failed to write comic_in.htm.
+  bool pageWriteFailed() const { return pageWriteFailed_; }
+
  protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
@@ -45,6 +48,7 @@ class CSelectionDialog final : public comics::ModalDialog {
   // The slot table: the row of buttons while the window exists.
   std::unique_ptr<ButtonRow> row_;
   std::unique_ptr<Pager> pager_;
+  bool pageWriteFailed_ = false;
 };
 
 }  // namespace pikora
