@@ -3,6 +3,9 @@
 // of a large run. Funnex runs as a process, without a display, through a
 // loopback server that serves as the proxy for every strip's host.
 //
+// Then the same for funnex --check, where each strip's image answers after
+// the delay too.
+//
 //   run_bench [delay-ms]    (200 by default)
 
 #include <arpa/inet.h>
@@ -90,7 +93,10 @@ class SlowProxy {
                                    : request.substr(host + 4, request.find('.', host) - host - 4);
     std::string body = "<html><img src=\"/art/s" + number + ".gif\">";
     std::string status = "200 OK";
-    if (request.find("/strip ") == std::string::npos) {
+    if (request.find("/art/s") != std::string::npos) {  // the strip's image
+      body = std::string("GIF89a\x01\0\x01\0\0\0\0;", 14);
+      std::this_thread::sleep_for(delay_);
+    } else if (request.find("/strip ") == std::string::npos) {
       status = "404 Not Found";  // the update server, on Mondays
       body.clear();
     } else {
@@ -119,15 +125,17 @@ class SlowProxy {
   int open_ = 0;
 };
 
-// A comics directory with |strips| strips, each on a host of its own.
-void WriteStrips(const fs::path& dir, int strips) {
+// A comics directory with |strips| strips, each on a host of its own; with
+// |imagesOnTheWeb| each strip's image is on that host too.
+void WriteStrips(const fs::path& dir, int strips, bool imagesOnTheWeb = false) {
   std::ofstream page(dir / "comic_in.htm", std::ios::binary);
   std::ofstream rules(dir / "comics.ini", std::ios::binary);
   page << "<html><body>\r\n";
   rules << "URL|\r\n";
   for (int i = 0; i < strips; ++i) {
     const std::string n = std::to_string(i);
-    page << "<p>Strip " << n << "<img src=\"S" << n << "ID.gif\"></p>\r\n";
+    const std::string site = imagesOnTheWeb ? "http://s" + n + ".example/art/" : "";
+    page << "<p>Strip " << n << "<img src=\"" << site << "S" << n << "ID.gif\"></p>\r\n";
     rules << "S" << n << "ID|s" << n << ".example|/strip|/art/\r\n";
   }
   page << "</body></html>\r\n";
@@ -139,8 +147,9 @@ struct RunFigures {
   bool ok = false;
 };
 
-// Runs Funnex in |dir| with at most |inFlight| fetches at once.
-RunFigures RunFunnex(const fs::path& dir, int port, int inFlight) {
+// Runs Funnex in |dir| with at most |inFlight| fetches at once, with
+// |option| as its argument when given.
+RunFigures RunFunnex(const fs::path& dir, int port, int inFlight, std::string option = "") {
   std::vector<std::string> variables = {
       "http_proxy=http://127.0.0.1:" + std::to_string(port),
       "no_proxy=", "FUNNEX_FETCHES_IN_FLIGHT=" + std::to_string(inFlight), "TZ=UTC",
@@ -149,7 +158,8 @@ RunFigures RunFunnex(const fs::path& dir, int port, int inFlight) {
   for (std::string& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
   std::string binary = FUNNEX_BINARY;
-  std::vector<char*> argv = {binary.data(), nullptr};
+  std::vector<char*> argv = {binary.data(), nullptr, nullptr};
+  if (!option.empty()) argv[1] = option.data();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -173,12 +183,13 @@ RunFigures RunFunnex(const fs::path& dir, int port, int inFlight) {
   return figures;
 }
 
-RunFigures Case(int strips, std::chrono::milliseconds delay, int inFlight) {
+RunFigures Case(int strips, std::chrono::milliseconds delay, int inFlight,
+                const std::string& option = "") {
   SlowProxy proxy(delay);
   const fs::path dir = fs::temp_directory_path() / ("funnex-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  WriteStrips(dir, strips);
-  RunFigures figures = RunFunnex(dir, proxy.port(), inFlight);
+  WriteStrips(dir, strips, !option.empty());
+  RunFigures figures = RunFunnex(dir, proxy.port(), inFlight, option);
   fs::remove_all(dir);
   return figures;
 }
@@ -204,5 +215,10 @@ int main(int argc, char** argv) {
               sequential.peakKiB / 1024.0, side.peakKiB / 1024.0,
               sequential.ok && side.ok ? "" : "  (run failed)");
   std::printf("%-28s %11.2fs %11.2fs\n", "", sequential.seconds, side.seconds);
+
+  // --check: each strip's page, then its image, each after the delay.
+  const RunFigures check = Case(20, delay, 16, "--check");
+  std::printf("%-28s %12s %11.2fs%s\n", "--check, 20 strips", "", check.seconds,
+              check.ok ? "" : "  (check failed)");
   return 0;
 }

@@ -40,6 +40,41 @@ if(NOT WIN32)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/hicolor
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${COMICS_DOC_DIR})
+  # The tags of Debian's check that the package overrides, with the reasons.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME comics)
+
+  # The manual pages and the changelog, compressed as Debian wants them:
+  # gzip -9n, which leaves the file's name and time out of the header. The
+  # package is native (its version has no Debian revision), so its changelog
+  # is changelog.gz; the first entry's version is the project's.
+  set(COMICS_MAN_PAGES funnex pikora comics-launch)
+  if(TARGET renovo)
+    list(APPEND COMICS_MAN_PAGES renovo)
+  endif()
+  set(COMICS_COMPRESSED_DOCS)
+  foreach(source IN LISTS COMICS_MAN_PAGES ITEMS changelog)
+    if(source STREQUAL "changelog")
+      set(input ${PROJECT_SOURCE_DIR}/packaging/changelog)
+      set(output ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+    else()
+      set(input ${PROJECT_SOURCE_DIR}/packaging/man/${source}.1)
+      set(output ${PROJECT_BINARY_DIR}/packaging/man/${source}.1.gz)
+    endif()
+    add_custom_command(OUTPUT ${output}
+      COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${input} ${output}
+      DEPENDS ${input}
+      VERBATIM)
+    list(APPEND COMICS_COMPRESSED_DOCS ${output})
+  endforeach()
+  add_custom_target(comics_compressed_docs ALL DEPENDS ${COMICS_COMPRESSED_DOCS})
+  list(FILTER COMICS_COMPRESSED_DOCS INCLUDE REGEX "\\.1\\.gz$")
+  install(FILES ${COMICS_COMPRESSED_DOCS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${COMICS_DOC_DIR})
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog COMICS_CHANGELOG_TOP LIMIT_COUNT 1)
+  if(NOT COMICS_CHANGELOG_TOP MATCHES "^comics \\(${PROJECT_VERSION}\\) ")
+    message(SEND_ERROR "packaging/changelog has no entry for version ${PROJECT_VERSION} on top")
+  endif()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME comics)

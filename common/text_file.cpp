@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/text_file_temporary.h"
+
 namespace comics {
 
 std::string FromWindowsText(std::string_view disk) {
@@ -41,38 +43,27 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 
 namespace {
 
-// Opens a fresh temporary file beside |target|; "x" refuses an existing one.
-FILE* OpenTemporaryBeside(const std::string& target, std::string* name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *name = target + ".tmp" + std::to_string(attempt);
-    if (FILE* f = std::fopen(name->c_str(), "wbx")) return f;
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
 WriteResult Failed(WriteFailure failure) { return {failure, errno}; }
 
 }  // namespace
 
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (IsUnwritableTarget(path)) return {WriteFailure::kOpen, EACCES};
-  std::string temporary;
-  errno = 0;
-  FILE* f = OpenTemporaryBeside(path, &temporary);
-  if (f == nullptr) return Failed(WriteFailure::kOpen);
+  // Earlier writes of |path| that were killed half-way must not pile up.
+  RemoveAbandonedTemporaries(path);
+  TemporaryFile temporary;
+  if (!temporary.Create(path)) return Failed(WriteFailure::kOpen);
 
+  FILE* f = temporary.stream();
   errno = 0;
-  bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-  WriteResult result = written ? WriteResult{} : Failed(WriteFailure::kWrite);
-  if (written) SyncFileToDisk(fileno(f));
-  if (std::fclose(f) != 0 && result.ok()) result = Failed(WriteFailure::kClose);
-  if (result.ok() && !ReplaceFileAtomically(temporary, path)) {
-    result = Failed(WriteFailure::kClose);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) {
+    return Failed(WriteFailure::kWrite);
   }
-  if (!result.ok()) std::remove(temporary.c_str());
-  return result;
+  SyncFileToDisk(fileno(f));
+  if (!temporary.CloseStream()) return Failed(WriteFailure::kClose);
+  // The temporary removes itself on any failure.
+  if (!temporary.ReplaceTarget(path)) return Failed(WriteFailure::kClose);
+  return {};
 }
 
 }  // namespace comics

@@ -28,9 +28,12 @@ struct WriteResult {
   bool ok() const { return failure == WriteFailure::kNone; }
 };
 
-// Replaces |path| with exactly |bytes|. The bytes go to a temporary file
-// beside the target, which is renamed over the target only once it has been
-// written and closed, so the old file stays whole after any failure.
+// Replaces |path| with exactly |bytes|. The bytes go to a new temporary file
+// beside the target (text_file_temporary.h), which is renamed over the target
+// only once it has been written and closed, so the old file stays whole after
+// any failure, a killed process included. Temporaries that killed writes of
+// the same target left behind are removed first; several processes may write
+// the same target at once, and the last rename wins.
 // A target that exists but may not be written (a read-only file, a
 // directory) is reported as kOpen and left alone.
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes);

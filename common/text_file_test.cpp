@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "tests/temp_dir.h"
 
@@ -60,6 +62,43 @@ TEST_F(WriteFileSafelyTest, DirectoryTargetOrMissingDirectoryIsCantOpen) {
   std::filesystem::create_directory("comic_out.htm");
   EXPECT_EQ(WriteFileSafely("comic_out.htm", "x").failure, WriteFailure::kOpen);
   EXPECT_EQ(WriteFileSafely("no/such/dir/file", "x").failure, WriteFailure::kOpen);
+}
+
+TEST_F(WriteFileSafelyTest, ClearsTemporariesThatKilledWritesLeftBehind) {
+  // 150 abandoned temporaries of this write's kind, and all a hundred of the
+  // numbered kind, which once made every further save fail.
+  std::vector<std::string> abandoned;
+  for (unsigned long long n = 0; n < 150; ++n) {
+    std::string suffix;
+    for (unsigned long long rest = n * 48271 + 1000003; suffix.size() < 8; rest /= 36) {
+      suffix.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[rest % 36]);
+    }
+    abandoned.push_back("page.htm.tmp" + suffix);
+  }
+  for (int i = 0; i < 100; ++i) abandoned.push_back("page.htm.tmp" + std::to_string(i));
+  // Names that merely look alike belong to somebody else.
+  const std::vector<std::string> others = {
+      "page.htm.tmp",         "page.htm.tmp100",   "page.htm.tmpabcdefg",
+      "page.htm.tmpABCDEFGH", "page.htm.tmp0.bak", "page.htm.tmpabcdefgh.keep",
+      "xpage.htm.tmp1",       "page.html.tmp1",    "comics.ini.tmpabcdefgh",
+  };
+  WriteBytes("page.htm", "old\r\n");
+  for (const std::string& name : abandoned) WriteBytes(name, "half a page");
+  for (const std::string& name : others) WriteBytes(name, "kept");
+  std::filesystem::create_directory("page.htm.tmpzzzzzzzz");
+
+  ASSERT_TRUE(WriteFileSafely("page.htm", "new\r\n").ok());
+  EXPECT_EQ(ReadBytes("page.htm"), "new\r\n");
+  for (const std::string& name : abandoned) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  for (const std::string& name : others) EXPECT_EQ(ReadBytes(name), "kept") << name;
+  EXPECT_TRUE(std::filesystem::is_directory("page.htm.tmpzzzzzzzz"));
+
+  // The same holds for a target in another directory.
+  std::filesystem::create_directory("archive");
+  WriteBytes("archive/page.htm.tmp7", "half a page");
+  ASSERT_TRUE(WriteFileSafely("archive/page.htm", "archived\r\n").ok());
+  EXPECT_FALSE(std::filesystem::exists("archive/page.htm.tmp7"));
+  EXPECT_EQ(ReadBytes("archive/page.htm"), "archived\r\n");
 }
 
 TEST(ReadWholeFileTest, MissingFileIsFalseAndEmpty) {

@@ -1,14 +1,18 @@
 // Funnex: turns the template page into the day's comics page.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/has_display.h"
+#include "reader/check/check_command.h"
 #include "reader/console/console_run_host.h"
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
+#include "reader/qt/open_with_desktop.h"
 #include "reader/qt/reader_app.h"
+#include "reader/suggest/suggest_command.h"
 
 int main(int argc, char** argv) {
   funnex::FunnexOptions options;
@@ -23,9 +27,16 @@ int main(int argc, char** argv) {
       std::fputs(funnex::FunnexUsage().c_str(), stdout);
       return 0;
     case funnex::FunnexCommand::kCheck:
+      return funnex::RunCheckCommand(
+          options, funnex::ProgramSettings(), [argc, argv](const std::string& fileName) {
+            if (comics::HasDisplay()) {
+              funnex::OpenWithDesktop(argc, argv, fileName);
+            } else {
+              std::printf("%s\n", std::filesystem::absolute(fileName).string().c_str());
+            }
+          });
     case funnex::FunnexCommand::kSuggest:
-      std::fprintf(stderr, "funnex: this command is not available in this build\n");
-      return 2;
+      return funnex::suggest::RunSuggest(options, stdout, stderr);
     case funnex::FunnexCommand::kRun:
       break;
   }

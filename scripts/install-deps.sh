@@ -7,10 +7,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgumbo-dev
   faketime tzdata
-  # Installing and packaging: the menu entry check, dpkg-shlibdeps, a
-  # virtual display for a menu start, and headless Chromium for the page test.
-  desktop-file-utils dpkg-dev file xvfb xauth
+  # Installing and packaging: the menu entry check, dpkg-shlibdeps, Debian's
+  # package check and the manual pages it checks, a virtual display for a
+  # menu start, and headless Chromium for the page test.
+  desktop-file-utils dpkg-dev file lintian man-db xvfb xauth
   python3 python3-selenium chromium chromium-driver
   openssl
   # the sanitizer builds and the fuzz targets

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it from build/default, checks its
-# control fields and file list, installs it with apt-get, runs the installed
+# control fields and file list, runs Debian's own check (lintian: no error,
+# and no warning that the package does not override with a reason), installs
+# it with apt-get, reads an installed manual page, runs the installed
 # Funnex without a display on the offline demo and checks its page in
 # headless Chromium, starts the installed launcher once, and removes the
 # package again, whatever happened in between. Needs root (or sudo).
@@ -54,11 +56,13 @@ done
 # File list: everything under /usr, the files a desktop install needs, and
 # neither test programs nor key files.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$scratch/files"
-for path in /usr/bin/funnex /usr/bin/pikora /usr/bin/comics-launch \
+for path in /usr/bin/funnex /usr/bin/pikora /usr/bin/renovo /usr/bin/comics-launch \
   /usr/share/applications/funnex.desktop /usr/share/applications/pikora.desktop \
   /usr/share/icons/hicolor/48x48/apps/funnex.png /usr/share/icons/hicolor/48x48/apps/pikora.png \
   /usr/share/comics/data/comics.ini /usr/share/comics/data/ReadMe.txt \
-  /usr/share/doc/comics/copyright; do
+  /usr/share/doc/comics/copyright /usr/share/doc/comics/changelog.gz \
+  /usr/share/man/man1/funnex.1.gz /usr/share/man/man1/pikora.1.gz \
+  /usr/share/man/man1/renovo.1.gz /usr/share/man/man1/comics-launch.1.gz; do
   grep -qx "$path" "$scratch/files" || fail "the package lacks $path"
 done
 if grep -v '^/usr' "$scratch/files" | grep -vx '/'; then fail "files outside /usr"; fi
@@ -68,8 +72,19 @@ if grep -Ei '_tests$|\.(pem|key)$' "$scratch/files"; then fail "test programs or
 mkdir "$scratch/contents"
 dpkg-deb -x "$deb" "$scratch/contents"
 key=$(sed -n 's/^FUNNEX_UPDATE_PUBLIC_KEY:STRING=//p' "$build/CMakeCache.txt")
-grep -q "$key" "$scratch/contents/usr/bin/funnex" || fail "funnex lacks the release key $key"
+for program in funnex renovo; do
+  grep -q "$key" "$scratch/contents/usr/bin/$program" || fail "$program lacks the release key $key"
+done
 if grep -rlE "PRIVATE KEY|OPENSSH" "$scratch/contents"; then fail "a private key"; fi
+
+# The changelog's newest entry is this version's.
+top=$(zcat "$scratch/contents/usr/share/doc/comics/changelog.gz" | head -n 1)
+[[ "$top" == "comics ($(field Version)) "* ]] || fail "the changelog starts with '$top'"
+
+# Debian's check. Every tag the package overrides says why in
+# packaging/lintian-overrides; anything else at warning or error fails.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$scratch/lintian" 2>&1 ||
+  fail "lintian: $(cat "$scratch/lintian")"
 
 # Installed, Funnex runs headless in a comics directory.
 if installed; then fail "a comics package is already installed; not touching it"; fi
@@ -77,6 +92,14 @@ installed_here=yes
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
   -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 installed || fail "apt-get did not install the package"
+# The manual pages are where man looks (unless dpkg was told to drop them).
+if grep -rqs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
+  fail "dpkg here drops manual pages (/etc/dpkg/dpkg.cfg.d); man funnex can't be checked"
+fi
+for program in funnex pikora renovo comics-launch; do
+  man -P cat "$program" 2>/dev/null | grep -q "^NAME" || fail "man $program shows no page"
+done
+man -P cat funnex 2>/dev/null | grep -q -- "--archive" || fail "man funnex lacks --archive"
 # The installed Funnex on the offline demo, its page checked in Chromium.
 DEMO_SERVER="$build_dir/demo/demo_server" scripts/run_demo.sh "$scratch/demo" /usr/bin/funnex \
   > "$scratch/out" || fail "the installed funnex failed on the demo: $(cat "$scratch/out")"
@@ -95,6 +118,11 @@ mkdir "$home"
 for name in Pikora.ini comic_in.htm comics.ini ReadMe.txt comic_out.htm; do
   [ -f "$home/.local/share/comics/$name" ] || fail "the comics directory lacks $name"
 done
+# Funnex finds the packaged updater as Renovo in the comics directory.
+[ "$(readlink "$home/.local/share/comics/Renovo")" = /usr/bin/renovo ] ||
+  fail "the comics directory's Renovo is no link to /usr/bin/renovo"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" /usr/bin/comics-launch renovo --help |
+  grep -q "renovo" || fail "comics-launch renovo --help"
 
 cd "$root"
 cleanup

@@ -1,7 +1,9 @@
-// The shipped data sets. Every web rule of data/comics.ini runs against a
-// small hand-written excerpt of its site's front page (tests/strip_pages/),
-// shaped like the real page: the strip's image where the site has it, and
-// the decoys around it (an og:image, logos, thumbnails, navigation images).
+// The shipped data sets. Every strip of data/Pikora.ini is held to an
+// excerpt of its site's page (tests/strip_pages/), shaped like the real page
+// at the month its comment names: the strip's image where the site has it,
+// and the decoys before it (an og:image, logos, thumbnails, navigation
+// images). A web rule runs on its excerpt; a strip made of date rules shows
+// the address that its excerpt holds for that day.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
+#include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "recording_host.h"
@@ -47,122 +51,286 @@ Rules ReadRules(const std::filesystem::path& ini) {
   return rules;
 }
 
-// What each web rule must find in its excerpt (an identifier, or a whole
-// address), and the image address that the strip's HTML line then shows.
+std::vector<pikora::CatalogueEntry> ReadCatalogue() {
+  return pikora::ParseCatalogue(ReadText(kSource / "data" / pikora::kCatalogueFileName));
+}
+
+std::string Excerpt(const char* name) { return ReadText(kSource / "tests" / "strip_pages" / name); }
+
+// The src of the first <img> in |html|; empty when it has none.
+std::string ImageSource(const std::string& html) {
+  static const std::string kOpen = "<img src=\"";
+  const size_t start = html.find(kOpen);
+  if (start == std::string::npos) return "";
+  const size_t end = html.find('"', start + kOpen.size());
+  return html.substr(start + kOpen.size(), end - start - kOpen.size());
+}
+
+// The image address that each web rule's excerpt must give the strip's line.
 // A token's first excerpt is its site's page of the sample day; later ones
 // show other days.
-struct Site {
+struct WebStrip {
   const char* token;
   const char* excerpt;
-  const char* identifier;
   const char* image;
 };
-const Site kSites[] = {
-    {"XKCDID", "xkcd.htm", "snowed_in", "https://imgs.xkcd.com/comics/snowed_in.png"},
-    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/5601.png",
-     "https://www.questionablecontent.net/comics/5601.png"},
-    {"SMBCID", "smbc.htm", "https://www.smbc-comics.com/comics/1765784513-20261215.png",
-     "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
-    {"DINOSAURID", "dinosaur_comics.htm", "4210", "https://www.qwantz.com/comics/comic2-4210.png"},
-    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "00002950",
-     "https://www.gunnerkrigg.com/comics/00002950.jpg"},
-    {"GIRLGENIUSID", "girl_genius.htm", "ggmain20261214",
+const WebStrip kWebStrips[] = {
+    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/snowed_in.png"},
+    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/5601.png"},
+    {"SMBCID", "smbc.htm", "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
+    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-4210.png"},
+    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00002950.jpg"},
+    {"GIRLGENIUSID", "girl_genius.htm",
      "https://www.girlgeniusonline.com/ggmain/strips/ggmain20261214.jpg"},
-    {"PENNYARCADEID", "penny_arcade.htm", "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg",
+    {"PENNYARCADEID", "penny_arcade.htm",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
-    {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif",
-     "https://www.questionablecontent.net/comics/5602.gif"},
-    {"SMBCID", "smbc_webp.htm", "https://www.smbc-comics.com/comics/1746366307-20250504.webp",
-     "https://www.smbc-comics.com/comics/1746366307-20250504.webp"},
+    {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif"},
+    {"SMBCID", "smbc_webp.htm", "https://www.smbc-comics.com/comics/1746366307-20250504.webp"},
+    {"TURNOFFIMG", "turnoff.htm", "https://turnoff.us/image/en/gitsubmodule.png"},
+    {"SEQARTIMG", "sequential_art.htm", "https://www.collectedcurios.com/SA_1296_small.jpg"},
+    {"WARPEASIMG", "war_and_peas.htm",
+     "https://warandpeas.com/wp-content/uploads/2026/04/war-and-peas-artefacts.jpg"},
+    {"EXOIMG", "extra_ordinary.htm", "https://www.exocomics.com/wp-content/uploads/764.jpg"},
+    {"ZITSIMG", "zits.htm", "https://resources.arcamax.com/newspics/97/9712/2a4f1c3e9d.gif"},
+    {"BABYBLUESIMG", "baby_blues.htm",
+     "https://resources.arcamax.com/newspics/97/9712/7be20d5c41.jpg"},
+    {"FOKKESUKKEIMG", "fokke_en_sukke.htm",
+     "https://images.nrc.nl/Qx1R9v_fDk2pZ0cA=/1280x/filters:no_upscale()/s3/static.nrc.nl/"
+     "wp-content/uploads/2026/12/14/fokke-sukke-1214.png"},
+    {"LECTRRIMG", "lectrr.htm",
+     "https://prod-img.standaard.be/public/nieuws/lectrr-14-december-2026-a1b2c3d4.jpg"
+     "?width=1280&format=jpg"},
+    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_2891.jpg"},
+    {"GWTBIMG", "gone_with_the_blastwave.htm",
+     "https://www.blastwave-comic.com/comics/gwtb119.jpg"},
+    {"MONKEYUSERIMG", "monkey_user.htm", "https://www.monkeyuser.com/2026/hotfix/hotfix.png"},
+    {"CYANIDEIMG", "cyanide_and_happiness.htm",
+     "https://static.explosm.net/2026/12/15/snowman-rights.png"},
+    {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo2026-12-14-a8b1c2.png"},
+    {"TPSIMG", "three_panel_soul.htm",
+     "https://www.threepanelsoul.com/comics/1765800000-tps-snow-day.png"},
+    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2026-12-15-frost.png"},
+    {"SAVAGECHICKENSIMG", "savage_chickens.htm",
+     "https://www.savagechickens.com/wp-content/uploads/2026/12/chickensnowplan.jpg"},
+    {"AWKWARDZOMBIEIMG", "awkward_zombie.htm",
+     "https://www.awkwardzombie.com/comics/1765779200-level-up.png"},
+    {"FUCHSKINDIMG", "fuchskind.htm",
+     "https://www.fuchskind.de/galerie/comics/fuchskind_2026_12_11.png"},
+    {"SHELDONIMG", "sheldon.htm",
+     "https://www.sheldoncomics.com/wp-content/uploads/2026/12/sheldon-20261215.png"},
 };
 
-const Site* SiteFor(const std::string& token) {
-  for (const Site& site : kSites) {
-    if (token == site.token) return &site;
+const WebStrip* WebStripFor(const std::string& token) {
+  for (const WebStrip& strip : kWebStrips) {
+    if (token == strip.token) return &strip;
   }
   return nullptr;
 }
 
-bool IsSampleDay(const Site& site) { return SiteFor(site.token) == &site; }
+bool IsSampleDay(const WebStrip& strip) { return WebStripFor(strip.token) == &strip; }
 
-const funnex::UrlRule* RuleFor(const Rules& rules, const std::string& token) {
-  for (const funnex::UrlRule& rule : rules.url) {
+const funnex::UrlRule* RuleFor(const std::vector<funnex::UrlRule>& rules,
+                               const std::string& token) {
+  for (const funnex::UrlRule& rule : rules) {
     if (rule.token == token) return &rule;
   }
   return nullptr;
 }
 
-std::string Excerpt(const Site& site) {
-  return ReadText(kSource / "tests" / "strip_pages" / site.excerpt);
+// Times of day, 12:00 UTC, in December 2026.
+constexpr std::time_t kMonday14 = 1797249600;
+constexpr std::time_t kTuesday15 = 1797336000;
+constexpr std::time_t kSaturday19 = 1797681600;
+constexpr std::time_t kSunday20 = 1797768000;
+
+// Strips whose image address the date rules make: the address a day gives,
+// and the excerpt of the site's page of that day, where there is one (Lunch
+// comes straight from the paper's picture service).
+struct DateStrip {
+  const char* name;
+  std::time_t day;
+  const char* image;
+  const char* excerpt;
+};
+const DateStrip kDateStrips[] = {
+    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
+     "kevin_and_kell.htm"},
+    {"Lunch", kTuesday15, "https://api.e24.no/content/v1/comics/2026-12-15", nullptr},
+    {"Lunch", kSaturday19, "https://api.e24.no/content/v1/comics/2026-12-18", nullptr},
+    {"Something Positive", kMonday14, "https://somethingpositive.net/sp12142026.png",
+     "something_positive.htm"},
+    {"Something Positive", kTuesday15, "https://somethingpositive.net/sp12152026.png", nullptr},
+    {"Something Positive", kSaturday19, "https://somethingpositive.net/sp12182026.png", nullptr},
+    {"Something Positive", kSunday20, "https://somethingpositive.net/sp12182026.png", nullptr},
+    {"Sinfest", kMonday14, "https://sinfest.xyz/btphp/comics/2026-12-14.jpg", "sinfest.htm"},
+};
+
+bool IsDateStrip(const std::string& name) {
+  for (const DateStrip& strip : kDateStrips) {
+    if (name == strip.name) return true;
+  }
+  return false;
+}
+
+const pikora::CatalogueEntry* EntryWithToken(const std::vector<pikora::CatalogueEntry>& entries,
+                                             const std::string& token) {
+  for (const pikora::CatalogueEntry& entry : entries) {
+    if (ImageSource(entry.htmlLine).find(token) != std::string::npos) return &entry;
+  }
+  return nullptr;
 }
 
 TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
   ASSERT_FALSE(rules.url.empty());
   for (const funnex::UrlRule& rule : rules.url) {
-    EXPECT_NE(SiteFor(rule.token), nullptr) << "no page excerpt for the rule of " << rule.token;
+    EXPECT_NE(WebStripFor(rule.token), nullptr) << "no page excerpt for the rule of " << rule.token;
   }
-  for (const Site& site : kSites) {
-    const funnex::UrlRule* rule = RuleFor(rules, site.token);
-    ASSERT_NE(rule, nullptr) << site.token;
-    std::string found;
+  for (const WebStrip& strip : kWebStrips) {
+    SCOPED_TRACE(std::string(strip.token) + " on " + strip.excerpt);
+    const funnex::UrlRule* rule = RuleFor(rules.url, strip.token);
+    ASSERT_NE(rule, nullptr) << "no rule for the excerpt";
+    const pikora::CatalogueEntry* entry = EntryWithToken(entries, rule->token);
+    ASSERT_NE(entry, nullptr) << "no strip in Pikora.ini shows the token";
+
+    const std::string page = Excerpt(strip.excerpt);
+    std::string cut;
+    funnex::RecordingHost host;
     if (rule->form == funnex::UrlRuleForm::kAddress) {
-      funnex::FindImageAddress(Excerpt(site), rule->marker, "http://" + rule->host + rule->path,
-                               &found);
+      EXPECT_TRUE(
+          funnex::FindImageAddress(page, rule->marker, "https://" + rule->host + rule->path, &cut));
     } else {
-      funnex::RecordingHost host;
       funnex::ReaderSettings settings;
       funnex::CRunContext context(host, nullptr, settings);
-      context.ExtractStripId(Excerpt(site), rule->marker, found);
-      EXPECT_TRUE(host.lines.empty()) << site.excerpt;
+      context.ExtractStripId(page, rule->marker, cut);
     }
-    EXPECT_EQ(found, site.identifier) << site.excerpt << " with marker " << rule->marker;
+    std::string image = ImageSource(entry->htmlLine);
+    image.replace(image.find(rule->token), rule->token.size(), cut);
+    EXPECT_EQ(image, strip.image) << "marker " << rule->marker;
+    EXPECT_TRUE(host.lines.empty());
   }
 }
 
-// Funnex's walk over the bundled template, each site answering with its
-// excerpt: every strip shows its image, and no token is left over.
+// The address a day gives stands in the excerpt, absolute or relative to
+// the site.
+TEST(DataSetTest, EveryDateRuleStripShowsTheDaysPicture) {
+  const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (const DateStrip& strip : kDateStrips) {
+    SCOPED_TRACE(std::string(strip.name) + " on " + std::to_string(strip.day));
+    const pikora::CatalogueEntry* entry = nullptr;
+    for (const pikora::CatalogueEntry& candidate : entries) {
+      if (candidate.name == strip.name) entry = &candidate;
+    }
+    ASSERT_NE(entry, nullptr);
+    comics::testing::ScopedTempDir dir;
+    std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
+    funnex::RecordingHost host;
+    funnex::ReaderSettings settings;
+    funnex::CRunContext context(host, nullptr, settings);
+    std::string line = entry->htmlLine;
+    context.ApplyRules(line, strip.day);
+    EXPECT_EQ(ImageSource(line), strip.image);
+    if (strip.excerpt != nullptr) {
+      const std::string image = strip.image;
+      const std::string onTheSite =
+          image.substr(image.find('/', std::string("https://").size()) + 1);
+      EXPECT_NE(Excerpt(strip.excerpt).find(onTheSite), std::string::npos) << onTheSite;
+    }
+  }
+}
+
+// Every strip on offer is made by a web rule or by date rules held above.
+TEST(DataSetTest, EveryStripOnOfferIsHeldToItsPage) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  for (const pikora::CatalogueEntry& entry : ReadCatalogue()) {
+    bool web = false;
+    for (const funnex::UrlRule& rule : rules.url) {
+      web = web || ImageSource(entry.htmlLine).find(rule.token) != std::string::npos;
+    }
+    EXPECT_TRUE(web || IsDateStrip(entry.name)) << entry.name;
+  }
+}
+
+// Every line of the shipped comics.ini reads as the rule it is meant to be,
+// and no date rule's text is cut, on any day of a week.
+TEST(DataSetTest, EveryLineOfTheRulesIsARule) {
+  const std::string text = ReadText(kSource / "data" / "comics.ini");
+  for (std::time_t day = kMonday14; day < kMonday14 + 7 * 86400; day += 86400) {
+    for (const funnex::RuleLineProblem& problem :
+         funnex::CheckRuleLines(text, funnex::BaseDate(day))) {
+      ADD_FAILURE() << problem.line << ": " << problem.text << ": " << problem.why;
+    }
+  }
+}
+
+// Rules replace their tokens in the order of the file, so a token inside
+// another would spoil it (DAY would spoil DAYLONG).
+TEST(DataSetTest, NoTokenIsPartOfAnother) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  std::vector<std::string> tokens;
+  for (const funnex::DateRule& rule : rules.date) tokens.push_back(rule.name);
+  for (const funnex::UrlRule& rule : rules.url) tokens.push_back(rule.token);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    for (size_t j = 0; j < tokens.size(); ++j) {
+      if (i == j) continue;
+      EXPECT_EQ(tokens[j].find(tokens[i]), std::string::npos) << tokens[i] << " in " << tokens[j];
+    }
+  }
+}
+
+// Funnex's walk over a template of every strip on offer, each site
+// answering with its excerpt of the sample day: every strip shows its
+// image, and no token is left over.
 TEST(DataSetTest, SamplePageShowsEveryStrip) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (pikora::CatalogueEntry& entry : entries) entry.selected = true;
+  const pikora::Catalogue everything(entries);
+  const std::string everyStrip = pikora::TemplatePageText(everything, everything.EntryCount());
   struct Day {
     std::time_t now;
     const char* dayText;
     const char* kevinAndKell;
     const char* lunch;  // none on Saturdays: Friday's stands in
   } days[] = {
-      {1797336000, "for Tuesday, December 15\"",  // 2026-12-15 12:00 UTC
+      {kTuesday15, "for Tuesday, December 15\"",
        "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-15\""},
-      {1797681600, "for Saturday, December 19\"",
+      {kSaturday19, "for Saturday, December 19\"",
        "https://www.kevinandkell.com/2026/strips/kk20261219.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-18\""},
-      {1797768000, "for Sunday, December 20\"",
+      {kSunday20, "for Sunday, December 20\"",
        "https://www.kevinandkell.com/2026/strips/kk20261220.jpg",
        "https://api.e24.no/content/v1/comics/2026-12-20\""},
   };
   for (const Day& day : days) {
+    SCOPED_TRACE(day.dayText);
     comics::testing::ScopedTempDir dir;
     std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
     auto web = std::make_shared<funnex::FakeHttpClient::Shared>();
-    for (const funnex::UrlRule& rule : rules.url) {
-      if (const Site* site = SiteFor(rule.token))
-        web->pages[rule.host + rule.path] = Excerpt(*site);
+    for (const funnex::UrlRule& rule : rules.url) {  // each site sends Funnex on to https
+      const WebStrip* strip = WebStripFor(rule.token);
+      if (strip == nullptr) continue;  // the test above names it
+      funnex::FakeHttpClient::Answer answer;
+      answer.body = Excerpt(strip->excerpt);
+      answer.finalUrl = "https://" + rule.host + rule.path;
+      web->answers[rule.host + rule.path] = {answer};
     }
     funnex::RecordingHost host;
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(web), settings);
-    std::string page = ReadText(kSource / "data" / "comic_in.htm");
+    std::string page = everyStrip;
     context.ApplyRules(page, day.now);
 
-    for (const Site& site : kSites) {
-      if (!IsSampleDay(site)) continue;
-      EXPECT_NE(page.find(std::string("<img src=\"") + site.image + "\""), std::string::npos)
-          << site.image;
+    for (const WebStrip& strip : kWebStrips) {
+      if (!IsSampleDay(strip)) continue;
+      EXPECT_NE(page.find(std::string("<img src=\"") + strip.image + "\""), std::string::npos)
+          << strip.image;
     }
-    EXPECT_NE(page.find(std::string("<img src=\"") + day.kevinAndKell + "\""), std::string::npos)
-        << page;
-    EXPECT_NE(page.find(std::string("<img src=\"") + day.lunch), std::string::npos) << page;
-    EXPECT_NE(page.find(day.dayText), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("<img src=\"") + day.kevinAndKell + "\""), std::string::npos);
+    EXPECT_NE(page.find(std::string("<img src=\"") + day.lunch), std::string::npos);
+    EXPECT_NE(page.find(day.dayText), std::string::npos);
     EXPECT_EQ(page.find("NotFound"), std::string::npos) << page;
     for (const funnex::DateRule& rule : rules.date) {
       EXPECT_EQ(page.find(rule.name), std::string::npos) << rule.name;

@@ -94,8 +94,10 @@ TEST(DemoRunTest, EveryStripButTheDeadOneShowsAndChangesWithTheDay) {
     }
     EXPECT_NE(run.page.find(day.dayText), std::string::npos) << run.page;
     EXPECT_EQ(run.page.find("New today!") != std::string::npos, day.sunday) << day.clock;
+    // Standard error, with the cause, comes in between.
     EXPECT_NE(run.out.find("About to read web page for OLDTIMESID\n"
                            "Error parsing for the comic id from the web page.\n"
+                           "www.oldtimes.example: the site has a server error (HTTP 502)\n"
                            "Finished with OLDTIMESID\n"),
               std::string::npos)
         << run.out;
@@ -119,6 +121,47 @@ TEST(DemoRunTest, EveryStripButTheDeadOneShowsAndChangesWithTheDay) {
     if (strip == "The Old Times") continue;
     EXPECT_NE(src, imagesOfDay[1][strip]) << strip;
   }
+}
+
+// funnex --check on the demo: the four live strips are good, and the dead
+// site's strip is broken with the status its host answers.
+TEST(DemoRunTest, CheckFindsFourGoodStripsAndTheDeadOne) {
+  comics::testing::ScopedTempDir dir;
+  const std::filesystem::path dest = dir.path() / "comics";
+  std::filesystem::create_directories(dest / "strips");
+  for (const char* file : {"comics.ini", "comic_in.htm", "version.txt"}) {
+    std::filesystem::copy(kSource / "demo" / file, dest / file);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(kSource / "demo" / "strips")) {
+    std::filesystem::copy(entry.path(), dest / "strips" / entry.path().filename());
+  }
+  // The demo server on a port of its own, Funnex through it as a proxy.
+  comics::testing::WriteBytes(
+      dest / "check.sh",
+      "'" DEMO_SERVER_BINARY
+      "' 120 > port &\n"
+      "server=$!\n"
+      "for i in $(seq 200); do p=$(head -n 1 port); [ -n \"$p\" ] && break; sleep 0.05; done\n"
+      "TZ=UTC faketime '2026-12-15 12:00:00' env -u DISPLAY -u WAYLAND_DISPLAY -u all_proxy "
+      "-u ALL_PROXY -u https_proxy -u HTTPS_PROXY http_proxy=http://127.0.0.1:$p no_proxy= "
+      "NO_PROXY= '" FUNNEX_BINARY
+      "' --check > out.txt 2>&1\n"
+      "status=$?\n"
+      "kill $server; wait $server\n"
+      "exit $status\n");
+  const int status = std::system(("cd '" + dest.string() + "' && bash check.sh").c_str());
+  const std::string out = "\n" + ReadBytes(dest / "out.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  for (const char* good : {"HARBOURCATID  good  ", "PIPID  good  ", "GARDENID  good  ",
+                           "LIGHTHOUSEDAY  good  (date rule)  image strips/lighthouse-Tue.png"}) {
+    EXPECT_NE(out.find(std::string("\n") + good), std::string::npos) << good << "\n" << out;
+  }
+  EXPECT_NE(out.find("\nOLDTIMESID  broken: the site has a server error (HTTP 502)  "
+                     "http://www.oldtimes.example/today (HTTP 502, "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n4 good, 1 broken\n"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dest / "comic_out.htm"));
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ bool ConsoleRunHost::AskYesNo(const std::string& caption, const std::string& tex
   return false;
 }
 
+void ConsoleRunHost::OpenUnwrittenPage(const std::string&) {}
+
+void ConsoleRunHost::ExplainFailure(const std::string& line) { PutLine(err_, line); }
+
 void ConsoleRunHost::OpenDocument(const std::string& fileName) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(fileName, ec);

@@ -11,8 +11,9 @@ namespace funnex {
 // Funnex without a window, as cron and ssh users run it: message-list lines
 // go to standard output in the order the run produced them, boxes to
 // standard error as "<caption>: <text>", a question counts as No, and the
-// output page's absolute path is printed instead of opening a browser. The
-// updater is never started; a line says that updates are available instead.
+// output page's absolute path is printed instead of opening a browser, when
+// the run wrote it. The updater is never started; a line says that updates
+// are available instead. Why a strip was not found goes to standard error.
 class ConsoleRunHost final : public RunHost {
  public:
   ConsoleRunHost(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
@@ -22,6 +23,8 @@ class ConsoleRunHost final : public RunHost {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void OpenDocument(const std::string& fileName) override;
   void StartProgram(const std::string& fileName) override;
+  void OpenUnwrittenPage(const std::string& fileName) override;
+  void ExplainFailure(const std::string& line) override;
 
  private:
   std::FILE* out_;

@@ -186,47 +186,65 @@ std::string SchemeOf(std::string_view reference) {
   return "";
 }
 
-// |decoded| as a reference fit to resolve: blanks around it dropped, bytes
-// above 127 percent-encoded; nothing when it holds markup or a control
-// character, is empty, or names a scheme other than http or https.
-std::optional<std::string> CleanReference(std::string_view decoded) {
+// Why |decoded| is not a reference fit to resolve; kNone when it is, with
+// |*reference| set: blanks around it dropped, bytes above 127
+// percent-encoded.
+ImageAddressError CleanReference(std::string_view decoded, std::string* reference) {
   while (!decoded.empty() && decoded.front() == ' ') decoded.remove_prefix(1);
   while (!decoded.empty() && decoded.back() == ' ') decoded.remove_suffix(1);
-  if (decoded.empty()) return std::nullopt;
+  if (decoded.empty()) return ImageAddressError::kEmpty;
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string reference;
   for (char c : decoded) {
     const auto byte = static_cast<unsigned char>(c);
-    if (IsControl(byte) || c == '<' || c == '>') return std::nullopt;
+    if (IsControl(byte) || c == '<' || c == '>') return ImageAddressError::kMarkup;
     if (byte < 0x80) {
-      reference += c;
+      *reference += c;
     } else {
-      reference += '%';
-      reference += kHex[byte >> 4];
-      reference += kHex[byte & 0xF];
+      *reference += '%';
+      *reference += kHex[byte >> 4];
+      *reference += kHex[byte & 0xF];
     }
   }
-  const std::string scheme = SchemeOf(reference);
-  if (!scheme.empty() && scheme != "http" && scheme != "https") return std::nullopt;
-  return reference;
+  const std::string scheme = SchemeOf(*reference);
+  if (!scheme.empty() && scheme != "http" && scheme != "https") {
+    return ImageAddressError::kNotAddress;
+  }
+  return ImageAddressError::kNone;
+}
+
+ImageAddressError CutAddress(std::string_view page, std::string_view marker,
+                             std::string_view pageUrl, std::string* address) {
+  const size_t found = page.find(marker);
+  if (found == std::string_view::npos) return ImageAddressError::kNoMarker;
+  const std::optional<std::string_view> raw = CutValue(page, found + marker.size());
+  if (!raw) return ImageAddressError::kUnended;
+  if (raw->size() > 8 * kMaxImageAddress) return ImageAddressError::kTooLong;
+  const std::optional<std::string> decoded = DecodeReferences(*raw);
+  if (!decoded) return ImageAddressError::kMarkup;
+  if (decoded->size() > kMaxImageAddress) return ImageAddressError::kTooLong;
+  std::string reference;
+  const ImageAddressError unfit = CleanReference(*decoded, &reference);
+  if (unfit != ImageAddressError::kNone) return unfit;
+  if (!ResolveHttpUrl(pageUrl, reference, address)) return ImageAddressError::kNotAddress;
+  if (address->size() > kMaxImageAddress) return ImageAddressError::kTooLong;
+  return ImageAddressError::kNone;
 }
 
 }  // namespace
 
 bool FindImageAddress(std::string_view page, std::string_view marker, std::string_view pageUrl,
-                      std::string* address) {
-  address->clear();
-  const size_t found = page.find(marker);
-  if (found == std::string_view::npos) return false;
-  const std::optional<std::string_view> raw = CutValue(page, found + marker.size());
-  if (!raw || raw->size() > 8 * kMaxImageAddress) return false;
-  const std::optional<std::string> decoded = DecodeReferences(*raw);
-  if (!decoded || decoded->size() > kMaxImageAddress) return false;
-  const std::optional<std::string> reference = CleanReference(*decoded);
-  std::string absolute;
-  if (!reference || !ResolveHttpUrl(pageUrl, *reference, &absolute)) return false;
-  if (absolute.size() > kMaxImageAddress) return false;
-  *address = std::move(absolute);
+                      std::string* address, ImageAddressError* error) {
+  std::string found;
+  const ImageAddressError failure = CutAddress(page, marker, pageUrl, &found);
+  if (error != nullptr) *error = failure;
+  *address = failure == ImageAddressError::kNone ? std::move(found) : std::string();
+  return failure == ImageAddressError::kNone;
+}
+
+bool DecodeCharacterReferences(std::string_view raw, std::string* decoded) {
+  std::optional<std::string> result = DecodeReferences(raw);
+  if (!result) return false;
+  *decoded = std::move(*result);
   return true;
 }
 

@@ -28,6 +28,17 @@ class RunHost {
   // user's system opens such documents with. Failures are not reported.
   virtual void OpenDocument(const std::string& fileName) = 0;
 
+  // Called in place of OpenDocument for the output page when this run did
+  // not write it. The dialog opens whatever page is there, as it always
+  // has; a host without a window names no page that was not written.
+  virtual void OpenUnwrittenPage(const std::string& fileName) { OpenDocument(fileName); }
+
+  // Tells why a strip was not found, in one line such as "xkcd.com: the
+  // name did not resolve". Only a host without a window shows it (on
+  // standard error); the others drop it, since the dialog's lines stay as
+  // they always were.
+  virtual void ExplainFailure(const std::string& line) { (void)line; }
+
   // Starts the program |fileName| from the current directory without
   // arguments and without waiting for it. Failures are not reported.
   virtual void StartProgram(const std::string& fileName) = 0;

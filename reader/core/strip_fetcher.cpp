@@ -3,6 +3,7 @@
 #include "reader/core/certain_fetches.h"
 #include "reader/core/conditional_fetch.h"
 #include "reader/core/image_address.h"
+#include "reader/core/strip_cause.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -26,7 +27,7 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
   }
 }
 
-bool StripFetcher::Take(size_t rule, std::string& identifier) {
+bool StripFetcher::Take(size_t rule, std::string& identifier, std::string* cause) {
   Slot& slot = slots_[rule];
   if (pool_ == nullptr) {
     Fetch(rule);
@@ -41,6 +42,7 @@ bool StripFetcher::Take(size_t rule, std::string& identifier) {
   }
   identifier = std::move(slot.identifier);
   slot.identifier = std::string();
+  if (cause != nullptr) *cause = std::move(slot.cause);
   return slot.found;
 }
 
@@ -53,11 +55,16 @@ void StripFetcher::Fetch(size_t rule) noexcept {
     request.port = port_;
     request.path = urlRule.path;
     const bool address = urlRule.form == UrlRuleForm::kAddress;
+    // Runs on this thread, so it may note the cause in the slot.
     const PageCutter cutter = [&](std::string_view page, const FetchOutcome& outcome) {
       PageCut cut;
-      cut.found = address ? FindImageAddress(page, urlRule.marker,
-                                             PageUrl(urlRule, outcome, port_), &cut.identifier)
+      const std::string pageUrl = PageUrl(urlRule, outcome, port_);
+      cut.found = address ? FindImageAddress(page, urlRule.marker, pageUrl, &cut.identifier)
                           : FindStripId(page, urlRule.marker, cut.identifier);
+      if (!cut.found) {
+        slot.cause = DescribeCutFailure(urlRule, outcome, page, pageUrl,
+                                        HttpClientOptions{});
+      }
       return cut;
     };
     // What a page gave depends on how it is cut as much as on the page.
@@ -68,6 +75,7 @@ void StripFetcher::Fetch(size_t rule) noexcept {
   } catch (...) {  // out of memory: the strip is not found
     slot.found = false;
     slot.identifier.clear();
+    slot.cause = "out of memory";
   }
 }
 

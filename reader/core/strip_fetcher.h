@@ -37,9 +37,10 @@ class StripFetcher {
   StripFetcher& operator=(const StripFetcher&) = delete;
 
   // Sets |identifier| to the identifier in the page of rules[rule], waiting
-  // for its fetch if need be, and frees it. False, with |identifier| empty,
-  // when the page holds none. At most once per rule.
-  bool Take(size_t rule, std::string& identifier);
+  // for its fetch if need be, and frees it. False, with |identifier| empty
+  // and |*cause| (when given) saying why, when the page holds none. At most
+  // once per rule.
+  bool Take(size_t rule, std::string& identifier, std::string* cause = nullptr);
 
  private:
   struct Slot {
@@ -47,6 +48,7 @@ class StripFetcher {
     FetchPool::Ticket ticket = 0;
     bool found = false;
     std::string identifier;
+    std::string cause;  // why nothing was found
   };
 
   // Fetches the page of rules[rule] into its slot. Runs on any thread.

@@ -8,6 +8,7 @@
 #include "reader/core/markup_escape.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_fetcher.h"
+#include "reader/core/strip_history.h"
 
 namespace funnex {
 
@@ -47,7 +48,10 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
   StripFetcher fetcher(web(), settings_, page, urlRules, fetchCache(), retryPolicy());
+  StripHistory history = ReadStripHistory();
+  const long today = LocalDayNumber(now);
   std::string identifier;
+  std::string cause;
   for (size_t i = 0; i < urlRules.size(); ++i) {
     const UrlRule& rule = urlRules[i];
     if (page.find(rule.token) == std::string::npos) {
@@ -55,11 +59,19 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
       continue;
     }
     InsertLine("About to read web page for " + rule.token);
-    if (!fetcher.Take(i, identifier)) StripIdNotFound(identifier);
+    if (fetcher.Take(i, identifier, &cause)) {
+      history.Record(rule.token, identifier, today);
+    } else {
+      StripIdNotFound(identifier);
+      host().ExplainFailure(rule.host + ": " + (cause.empty() ? "the strip was not found" : cause));
+    }
     // The identifier comes from a page on the web and must not add markup.
     ReplaceAll(page, rule.token, EscapeMarkup(identifier));
     InsertLine("Finished with " + rule.token);
   }
+  // Written only when it changed, so a run without web rules leaves the
+  // directory as it found it.
+  if (history.changed()) WriteStripHistory(history);
 }
 
 }  // namespace funnex

@@ -23,7 +23,11 @@ WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
   CRunContext context(host, std::move(client), settings);
   bool startUpdater = context.GeneratePage();
   host.InsertLine("Done!  Lauching Web Browser.");
-  host.OpenDocument("comic_out.htm");
+  if (context.outputWritten()) {
+    host.OpenDocument("comic_out.htm");
+  } else {
+    host.OpenUnwrittenPage("comic_out.htm");
+  }
   if (startUpdater) host.StartProgram(settings.updaterName);
   return {0, context.outputWritten()};
 }

@@ -55,7 +55,8 @@ TEST_F(FunnexProcessTest, WritesPagePrintsLinesAndExitsZero) {
 TEST_F(FunnexProcessTest, MissingTemplateGivesBothBoxesOnStderrAndExitsOne) {
   testing::ProcessResult result = Run();
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "Done!  Lauching Web Browser.\n" + PagePath() + "\n");
+  // No page was written, so none is named.
+  EXPECT_EQ(result.out, "Done!  Lauching Web Browser.\n");
   EXPECT_EQ(result.err,
             "Error Message: Can't open input file comic_in.htm .\n"
             "Error: Can't find the input file.  Make sure you ran the Pikora program to choose "
@@ -118,7 +119,7 @@ TEST_F(FunnexProcessTest, WebRulesGoThroughTheProxyToEachHost) {
   testing::ProcessResult result = Run(ProxyEnvironment(proxy));
 
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "dead.example: the site has a server error (HTTP 504)\n");
   EXPECT_EQ(result.out,
             "About to read web page for ONEID\n"
             "Finished with ONEID\n"

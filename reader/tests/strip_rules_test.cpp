@@ -11,6 +11,7 @@
 #include "common/text_file.h"
 #include "fake_http_client.h"
 #include "reader/core/run_context.h"
+#include "reader/core/strip_history.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 
@@ -239,13 +240,25 @@ TEST_F(ApplyRulesTest, WholeAddressRules) {
   for (const Case& c : cases) {
     web_->pages["a.example/dir/page.html"] = c.page;
     host_.lines.clear();
-    EXPECT_EQ(Apply("URL|\nIMG|a.example|/dir/page.html|id=\"c\" src=\"|ADDRESS\n", "<img src=\"IMG\">\n"),
+    EXPECT_EQ(Apply("URL|\nIMG|a.example|/dir/page.html|id=\"c\" src=\"|ADDRESS\n",
+                    "<img src=\"IMG\">\n"),
               "<img src=\"" + c.expected + "\">\n")
         << c.page;
     std::vector<std::string> lines = {"Finished with IMG", "About to read web page for IMG"};
     if (c.expected == "NotFound") lines.insert(lines.begin() + 1, kParseError);
     EXPECT_EQ(host_.lines, lines) << c.page;
   }
+}
+
+// Each run keeps the identifiers it found, with the day each last changed.
+TEST_F(ApplyRulesTest, KeepsTheHistoryOfTheIdentifiersFound) {
+  web_->pages["a.example/daily.html"] = "<img src=\"/art/a20030112.gif\">";
+  const std::string ini = "URL|\nSTRIPA|a.example|/daily.html|/art/\nGONE|gone.example|/|/art/\n";
+  Apply(ini, "STRIPA GONE\n");
+  EXPECT_EQ(comics::testing::ReadBytes(kStripHistoryFile), "STRIPA|2003-01-13|a20030112\r\n");
+  comics::testing::WriteBytes(kStripHistoryFile, "STRIPA|2003-01-01|a20030112\r\n");
+  Apply(ini, "STRIPA GONE\n");  // unchanged: its day stays
+  EXPECT_EQ(comics::testing::ReadBytes(kStripHistoryFile), "STRIPA|2003-01-01|a20030112\r\n");
 }
 
 TEST_F(ApplyRulesTest, IdentifiersAreInsertedOnceAndEscaped) {

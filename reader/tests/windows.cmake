@@ -14,10 +14,14 @@ add_executable(funnex_core_tests
   extract_strip_id_test.cpp
   fetch_cache_test.cpp
   generate_page_test.cpp
+  image_address_test.cpp
   markup_escape_test.cpp
   prefetch_test.cpp
+  rule_lines_test.cpp
   signature_test.cpp
   signing_key_gcrypt.cpp
+  strip_cause_test.cpp
+  strip_history_test.cpp
   strip_rules_test.cpp
   version_file_test.cpp
   web_address_test.cpp)

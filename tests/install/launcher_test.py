@@ -9,6 +9,7 @@ Each test builds such a layout in a temporary directory whose name holds a
 blank, with stand-in programs that record where and how they were started.
 """
 
+import hashlib
 import os
 import shutil
 import subprocess
@@ -25,10 +26,14 @@ SHIPPED = {
     "version.txt": "program1.\r\ndata1.\r\nupdater1.\r\n",
     "ReadMe.txt": "How to use the programs.\r\n",
 }
+# The record of the release that the shipped data is, as Renovo keeps it.
+SHIPPED["renovo.txt"] = "data 1\r\ncomics.ini %s\r\n" % hashlib.sha256(
+    SHIPPED["comics.ini"].encode()).hexdigest()
 
-# Records the current directory and the arguments, one per line.
+# Records the current directory, the name it was started by and the
+# arguments, one per line.
 STAND_IN = """#!/bin/sh
-{ pwd; for a in "$@"; do echo "$a"; done; } > "$STARTED_LOG"
+{ pwd; echo "$0"; for a in "$@"; do echo "$a"; done; } > "$STARTED_LOG"
 """
 
 
@@ -36,15 +41,12 @@ class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.root = os.path.realpath(tempfile.mkdtemp(prefix="comics launch "))
         self.addCleanup(shutil.rmtree, self.root)
-        bin_dir = os.path.join(self.root, "prefix", "bin")
+        self.bin_dir = bin_dir = os.path.join(self.root, "prefix", "bin")
         os.makedirs(bin_dir)
         self.launcher = os.path.join(bin_dir, "comics-launch")
         shutil.copy(LAUNCHER, self.launcher)
-        for program in ("funnex", "pikora"):
-            path = os.path.join(bin_dir, program)
-            with open(path, "w") as f:
-                f.write(STAND_IN)
-            os.chmod(path, 0o755)
+        for program in ("funnex", "pikora", "renovo"):
+            self.write_program(os.path.join(bin_dir, program))
         self.shipped = os.path.realpath(os.path.join(bin_dir, DATA_FROM_BIN))
         os.makedirs(self.shipped)
         for name, text in SHIPPED.items():
@@ -53,6 +55,12 @@ class LauncherTest(unittest.TestCase):
         os.makedirs(self.home)
         self.log = os.path.join(self.root, "started.log")
         self.comics = os.path.join(self.home, ".local", "share", "comics")
+
+    @staticmethod
+    def write_program(path):
+        with open(path, "w") as f:
+            f.write(STAND_IN)
+        os.chmod(path, 0o755)
 
     @staticmethod
     def write(path, text):
@@ -79,7 +87,11 @@ class LauncherTest(unittest.TestCase):
         if not os.path.exists(self.log):
             return None
         lines = self.read(self.log).splitlines()
-        return lines[0], lines[1:]
+        return lines[0], lines[2:]
+
+    def started_as(self):
+        """The path the stand-in was started by."""
+        return self.read(self.log).splitlines()[1]
 
     def test_first_start_makes_the_directory_and_starts_there(self):
         xdg = os.path.join(self.root, "xdg data")
@@ -121,16 +133,99 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(self.read(os.path.join(self.comics, "comics.ini")),
                          SHIPPED["comics.ini"])
 
-    def test_a_differing_shipped_rules_file_is_named_not_copied(self):
-        self.assertEqual(self.launch("funnex").returncode, 0)
-        users = "DATELONG|0|%d.%m.%Y\r\nURL|\r\n"
-        self.write(os.path.join(self.comics, "comics.ini"), users)
-
-        result = self.launch("funnex")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn(os.path.join(self.shipped, "comics.ini"), result.stderr)
-        self.assertEqual(self.read(os.path.join(self.comics, "comics.ini")), users)
-        self.assertEqual(self.started(), (self.comics, []))
+    def test_rules_follow_the_shipped_copy_unless_the_user_changed_them(self):
+        """comics.ini as Debian treats a changed configuration file: replaced
+        while it is the copy shipped before, else kept with the new copy put
+        beside it as comics.ini.new, once per new shipped copy."""
+        v1 = SHIPPED["comics.ini"]
+        v2 = "DATELONG|0|%A, %B %d\r\nURL|\r\n"
+        v3 = "DATELONG|0|%A, %d %B\r\nURL|\r\n"
+        mine = "DATELONG|0|%d.%m.%Y\r\nURL|\r\n"
+        release = "DATELONG|0|%A, %-d %B\r\nURL|\r\n"
+        # Steps: ("ship", text[, data number]) in a new package, ("release",
+        # data number, text) installed by Renovo, ("edit", text), ("forget")
+        # the record as an older launcher had none, ("drop new") as a user
+        # does after merging it, and ("start", rules expected, .new
+        # expected, told or not).
+        cases = {
+            "an unchanged file follows a new copy": [
+                ("ship", v2), ("start", v2, None, False),
+                ("ship", v3), ("start", v3, None, False)],
+            "a changed file is kept and told of once": [
+                ("edit", mine), ("start", mine, None, False),
+                ("ship", v2), ("start", mine, v2, True), ("start", mine, v2, False),
+                ("drop new",), ("start", mine, None, False),
+                ("ship", v3), ("start", mine, v3, True)],
+            "a newer copy replaces a waiting .new": [
+                ("edit", mine), ("ship", v2), ("start", mine, v2, True),
+                ("ship", v3), ("start", mine, v3, True)],
+            "the user made the shipped change already": [
+                ("edit", v2), ("ship", v2), ("start", v2, None, False),
+                ("ship", v3), ("start", v3, None, False)],
+            "a directory made before the record, changed": [
+                ("forget",), ("edit", mine), ("start", mine, v1, True),
+                ("start", mine, v1, False)],
+            "a directory made before the record, unchanged": [
+                ("forget",), ("start", v1, None, False),
+                ("ship", v2), ("start", v2, None, False)],
+            "a release newer than the package's data stands": [
+                ("release", 3, release), ("ship", v2, 2), ("start", release, None, False)],
+            "a release as new as the package's data is replaced": [
+                ("release", 3, release), ("ship", v2, 3), ("start", v2, None, False)],
+            "a newer package follows an unchanged release": [
+                ("release", 3, release), ("ship", v2, 4), ("start", v2, None, False)],
+            "a newer package beside a changed release": [
+                ("release", 3, release), ("edit", mine), ("ship", v2, 4),
+                ("start", mine, v2, True)],
+        }
+        rules = os.path.join(self.comics, "comics.ini")
+        shipped = os.path.join(self.shipped, "comics.ini")
+        shipped_version = os.path.join(self.shipped, "version.txt")
+        for name, steps in cases.items():
+            with self.subTest(case=name):
+                shutil.rmtree(self.comics, ignore_errors=True)
+                self.write(shipped, v1)
+                self.write(shipped_version, SHIPPED["version.txt"])
+                self.assertEqual(self.launch("funnex").stderr, "")
+                for number, step in enumerate(steps):
+                    where = "step %d %s" % (number, step[0])
+                    if step[0] == "ship":
+                        self.write(shipped, step[1])
+                        if len(step) > 2:
+                            self.write(shipped_version,
+                                       "program1.\r\ndata%d.\r\nupdater1.\r\n" % step[2])
+                    elif step[0] == "release":
+                        self.write(rules, step[2])
+                        self.write(os.path.join(self.comics, "renovo.txt"),
+                                   "data %d\r\ncomics.ini %s\r\n" % (
+                                       step[1], hashlib.sha256(step[2].encode()).hexdigest()))
+                    elif step[0] == "edit":
+                        self.write(rules, step[1])
+                    elif step[0] == "forget":
+                        for entry in os.listdir(self.comics):
+                            if "sha256" in entry:
+                                os.remove(os.path.join(self.comics, entry))
+                    elif step[0] == "drop new":
+                        os.remove(rules + ".new")
+                    else:
+                        _, expected, expected_new, told = step
+                        result = self.launch("funnex")
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        self.assertEqual(self.started(), (self.comics, []))
+                        self.assertEqual(self.read(rules), expected, where)
+                        if expected_new is None:
+                            self.assertFalse(os.path.exists(rules + ".new"), where)
+                        else:
+                            self.assertEqual(self.read(rules + ".new"), expected_new, where)
+                        if told:
+                            self.assertIn(rules + ".new", result.stderr, where)
+                            self.assertEqual(len(result.stderr.splitlines()), 1, where)
+                        else:
+                            self.assertEqual(result.stderr, "", where)
+                # Every file was put in place by a rename: no scratch file is left.
+                leftovers = [e for e in os.listdir(self.comics)
+                             if e.startswith(".comics-launch")]
+                self.assertEqual(leftovers, [])
 
     def test_the_users_guide_follows_the_shipped_one(self):
         self.assertEqual(self.launch("funnex").returncode, 0)
@@ -139,8 +234,67 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(self.launch("funnex").returncode, 0)
         self.assertEqual(self.read(os.path.join(self.comics, "ReadMe.txt")), newer)
 
-    def test_only_the_two_programs_are_started(self):
-        for args in ([], ["renovo"], ["../bin/funnex"], ["funnex/../pikora"]):
+    def test_the_updater_is_linked_unless_a_download_replaced_it(self):
+        updater = os.path.join(self.comics, "Renovo")
+        packaged = os.path.join(self.bin_dir, "renovo")
+        old_place = os.path.join(self.root, "old prefix", "renovo")
+        download = "#!/bin/sh\necho downloaded > \"$STARTED_LOG\"\n"
+
+        def no_renovo():
+            pass
+
+        def old_link():
+            os.symlink(old_place, updater)
+
+        def downloaded():
+            self.write(updater, download)
+            os.chmod(updater, 0o755)
+
+        # (before the start, link expected or None, the downloaded file kept)
+        cases = {
+            "none yet": (no_renovo, packaged, False),
+            "a link from an old installation": (old_link, packaged, False),
+            "a signed download": (downloaded, None, True),
+        }
+        for name, (arrange, link, kept) in cases.items():
+            with self.subTest(case=name):
+                shutil.rmtree(self.comics, ignore_errors=True)
+                os.makedirs(self.comics)
+                arrange()
+                result = self.launch("pikora")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if link is None:
+                    self.assertFalse(os.path.islink(updater))
+                else:
+                    self.assertEqual(os.readlink(updater), link)
+                if kept:
+                    self.assertEqual(self.read(updater), download)
+
+    def test_renovo_runs_the_download_when_there_is_one(self):
+        result = self.launch("renovo", "--help")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.started(), (self.comics, ["--help"]))
+        self.assertEqual(os.path.realpath(os.path.join(self.comics, self.started_as())),
+                         os.path.join(self.bin_dir, "renovo"))
+
+        updater = os.path.join(self.comics, "Renovo")
+        os.remove(updater)
+        self.write_program(updater)
+        result = self.launch("renovo")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.started(), (self.comics, []))
+        self.assertEqual(self.started_as(), "./Renovo")
+        self.assertFalse(os.path.islink(updater))
+
+    def test_without_a_packaged_updater_no_link_is_made(self):
+        os.remove(os.path.join(self.bin_dir, "renovo"))
+        result = self.launch("funnex")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertFalse(os.path.lexists(os.path.join(self.comics, "Renovo")))
+
+    def test_only_the_three_programs_are_started(self):
+        for args in ([], ["Renovo"], ["../bin/funnex"], ["funnex/../pikora"],
+                     ["comics-launch"]):
             with self.subTest(args=args):
                 result = self.launch(*args)
                 self.assertEqual(result.returncode, 2)

@@ -1,0 +1,64 @@
+#include "reader/check/check_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/text_file.h"
+#include "reader/check/check_report.h"
+#include "reader/check/strip_check.h"
+#include "reader/core/run_host.h"
+#include "reader/core/web_access.h"
+
+namespace funnex {
+namespace {
+
+void Put(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+// The check shows no window and asks nothing; what a fetch might report
+// goes to standard error.
+class CheckHost final : public RunHost {
+ public:
+  void InsertLine(const std::string& line) override { Put(stderr, line + "\n"); }
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    Put(stderr, caption + ": " + text + "\n");
+  }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void OpenDocument(const std::string&) override {}
+  void StartProgram(const std::string&) override {}
+};
+
+}  // namespace
+
+int RunCheckCommand(const FunnexOptions& options, const ReaderSettings& settings,
+                    const std::function<void(const std::string& fileName)>& openPage) {
+  const HttpClientOptions bounds;
+  std::string failure;
+  errno = 0;
+  std::unique_ptr<HttpClient> client = NewHttpClient(bounds, &failure);
+  if (client == nullptr) {
+    Put(stderr, "funnex: " + failure + ":  " + std::strerror(errno) + "\n");
+    return 1;
+  }
+  CheckHost host;
+  CWebAccess web(std::move(client), host, settings.port);
+  const CheckReport report = RunStripCheck(web, settings, bounds, settings.clock());
+
+  Put(stdout, options.json ? FormatCheckJson(report) : FormatCheckText(report));
+  if (options.html) {
+    const comics::WriteResult written =
+        comics::WriteFileSafely(kCheckPage, comics::ToWindowsText(FormatCheckHtml(report)));
+    if (written.failure != comics::WriteFailure::kNone) {
+      Put(stderr, std::string("funnex: can't write ") + kCheckPage + ": " +
+                      std::strerror(written.errnum) + "\n");
+      return 1;
+    }
+    openPage(kCheckPage);
+  }
+  return report.AllGood() ? 0 : 1;
+}
+
+}  // namespace funnex

@@ -1,0 +1,49 @@
+#pragma once
+
+// funnex --check: which strips work today, and why not. It reads the
+// current directory's comics.ini, comic_in.htm and strip history, asks
+// every URL rule's page and every strip's image, and writes nothing.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "reader/core/reader_settings.h"
+#include "reader/core/rule_lines.h"
+#include "reader/core/web_access.h"
+
+namespace funnex {
+
+// One strip: a URL rule, or a date rule that builds an image address.
+struct CheckRow {
+  std::string token;
+  bool urlRule = true;
+  bool onPage = true;  // the token is on the template page
+  // The URL rule's page: the address asked, the one that answered.
+  std::string asked;
+  std::string finalUrl;
+  long status = 0;
+  long long bytes = 0;
+  long milliseconds = 0;
+  std::string identifier;  // the cut, or "NotFound"
+  // The image as the day's page shows it, and what asking for it gave.
+  std::string image;
+  std::string imageVerdict;
+  bool good = false;
+  std::string cause;                  // "good", or why not
+  std::vector<std::string> warnings;  // worth knowing, but not a failure
+};
+
+struct CheckReport {
+  std::string failure;  // why the check could not run at all; empty when it ran
+  std::vector<RuleLineProblem> ruleProblems;
+  std::vector<CheckRow> rows;
+  bool AllGood() const;
+};
+
+// Checks the strips of the current directory for the day of |now|, with
+// the fetch limits of |settings|; every fetch goes through |web|.
+CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
+                          const HttpClientOptions& bounds, std::time_t now);
+
+}  // namespace funnex
