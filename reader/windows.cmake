@@ -26,7 +26,7 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/reader_app.cpp)
     COMICS_RC_VERSION=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0
     COMICS_RC_VERSION_TEXT=${PROJECT_VERSION})
   set_target_properties(funnex PROPERTIES OUTPUT_NAME Funnex)
-  target_link_libraries(funnex PRIVATE funnex_http comics_win32_dialog comctl32 shell32 user32 gdi32
+  target_link_libraries(funnex PRIVATE funnex_core funnex_http comics_win32_dialog comctl32 shell32 user32 gdi32
     Threads::Threads)
   install(TARGETS funnex RUNTIME DESTINATION bin)
 endif()

@@ -6,7 +6,6 @@ namespace {
 // The first field of the line that ends the date rules.
 constexpr std::string_view kUrlSeparator = "URL";
 
-
 }  // namespace
 
 std::string_view RuleReader::ReadField(char delimiter) {
