@@ -137,7 +137,9 @@ Recovery FinishInterruptedInstall(std::string* error) {
   return Recovery::kCleared;
 }
 
-bool InstallRelease(const std::vector<InstallFile>& files, std::string* error) {
+bool InstallRelease(const std::vector<InstallFile>& files, std::string* error,
+                    bool* unfinished) {
+  if (unfinished != nullptr) *unfinished = false;
   std::string journal;
   for (const InstallFile& file : files) {
     errno = 0;
@@ -162,7 +164,9 @@ bool InstallRelease(const std::vector<InstallFile>& files, std::string* error) {
   }
   std::vector<std::string> targets;
   for (const InstallFile& file : files) targets.push_back(file.target);
-  return ReplaceTargets(targets, error);
+  if (ReplaceTargets(targets, error)) return true;
+  if (unfinished != nullptr) *unfinished = true;
+  return false;
 }
 
 }  // namespace renovo

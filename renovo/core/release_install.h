@@ -36,7 +36,8 @@ Recovery FinishInterruptedInstall(std::string* error);
 // bytes. False, with |*error| saying what failed, when nothing was replaced;
 // the staged files are then gone again. The one failure after replacing has
 // begun (a rename refused midway) leaves the journal for the next start to
-// complete, and is reported the same way.
-bool InstallRelease(const std::vector<InstallFile>& files, std::string* error);
+// complete; |*unfinished| (when given) is then set, and false otherwise.
+bool InstallRelease(const std::vector<InstallFile>& files, std::string* error,
+                    bool* unfinished = nullptr);
 
 }  // namespace renovo

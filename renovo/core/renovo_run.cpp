@@ -209,9 +209,13 @@ class Update {
                      comics::ToWindowsText(ReleaseRecordText({data, manifest.files[0].sha256}))});
 
     std::string error;
-    if (!renovo::InstallRelease(files, &error)) {
+    bool unfinished = false;
+    if (!renovo::InstallRelease(files, &error, &unfinished)) {
+      // Past the journal the new release is committed: the next start
+      // completes it, so "nothing was installed" would be untrue.
       return Fail("Data release " + std::to_string(data) + " could not be installed: " + error +
-                  kNothingInstalled);
+                  (unfinished ? "; Renovo completes the install when it next starts."
+                              : kNothingInstalled));
     }
     reporter_.Line("Installed data release " + std::to_string(data) + ".");
     if (keep) {

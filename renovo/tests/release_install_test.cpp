@@ -61,7 +61,9 @@ TEST(ReleaseInstallTest, InstallStoppedAfterAnyRenameIsCompletedAtTheNextStart) 
     std::filesystem::remove(kRelease[stop].target);
     std::filesystem::create_directories(kRelease[stop].target + "/in the way");
     std::string error;
-    EXPECT_FALSE(InstallRelease(kRelease, &error));
+    bool unfinished = false;
+    EXPECT_FALSE(InstallRelease(kRelease, &error, &unfinished));
+    EXPECT_TRUE(unfinished);
     EXPECT_NE(error.find("can't replace " + kRelease[stop].target), std::string::npos) << error;
     for (size_t i = 0; i < stop; ++i) EXPECT_EQ(ReadBytes(kRelease[i].target), kRelease[i].bytes);
     EXPECT_EQ(FinishInterruptedInstall(&error), Recovery::kFailed);  // still in the way
@@ -78,7 +80,9 @@ TEST(ReleaseInstallTest, FailedStagingChangesNothingAndLeavesNothing) {
   // The staged copy of ReadMe.txt can't be created: a directory holds its name.
   std::filesystem::create_directories("ReadMe.txt.renovo-new/in the way");
   std::string error;
-  EXPECT_FALSE(InstallRelease(kRelease, &error));
+  bool unfinished = true;
+  EXPECT_FALSE(InstallRelease(kRelease, &error, &unfinished));
+  EXPECT_FALSE(unfinished);
   EXPECT_NE(error.find("can't write ReadMe.txt.renovo-new"), std::string::npos) << error;
   EXPECT_EQ(ReadBytes("comics.ini"), "old rules\r\n");
   EXPECT_EQ(ReadBytes("renovo.txt"), "old record\r\n");
