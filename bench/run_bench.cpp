@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,13 +40,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Answers every strip page after |delay| with an identifier for it, one
-// thread a connection, and closes the connection. Its queue of waiting
-// connections is long, as a real site's is: a short one drops connections
-// and costs each a second's retry.
-class SlowProxy {
+// A loopback HTTP server for the bench: one thread a connection, each read up
+// to the end of its headers, answered with what |reply| makes of the request
+// (which may take its time), then closed. Its queue of waiting connections is
+// long, as a real site's is: a short one drops connections and costs each a
+// second's retry. Counts the bytes it sends, headers included.
+class LoopbackServer {
  public:
-  explicit SlowProxy(std::chrono::milliseconds delay) : delay_(delay) {
+  using Reply = std::function<std::string(const std::string& request)>;
+
+  explicit LoopbackServer(Reply reply) : reply_(std::move(reply)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -60,7 +64,7 @@ class SlowProxy {
     port_ = ntohs(address.sin_port);
     accepting_ = std::thread([this] { Accept(); });
   }
-  ~SlowProxy() {
+  ~LoopbackServer() {
     shutdown(listener_, SHUT_RDWR);
     accepting_.join();
     close(listener_);
@@ -68,6 +72,7 @@ class SlowProxy {
     idle_.wait(lock, [&] { return open_ == 0; });
   }
   int port() const { return port_; }
+  long long bytesSent() const { return sent_; }
 
  private:
   void Accept() {
@@ -90,6 +95,38 @@ class SlowProxy {
       if (got <= 0) break;
       request.append(buffer, static_cast<size_t>(got));
     }
+    const std::string reply = reply_(request);
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+      sent_ += put;
+    }
+    close(connection);
+    std::lock_guard lock(mutex_);
+    --open_;
+    idle_.notify_all();
+  }
+
+  const Reply reply_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread accepting_;
+  std::atomic<long long> sent_{0};
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int open_ = 0;
+};
+
+// Answers every strip page after |delay| with an identifier for it.
+class SlowProxy {
+ public:
+  explicit SlowProxy(std::chrono::milliseconds delay)
+      : delay_(delay), server_([this](const std::string& request) { return Reply(request); }) {}
+  int port() const { return server_.port(); }
+
+ private:
+  std::string Reply(const std::string& request) const {
     // "GET http://s7.example:80/strip HTTP/1.1": the strip's number.
     const size_t host = request.find("://s");
     const std::string number = host == std::string::npos
@@ -106,27 +143,13 @@ class SlowProxy {
     } else {
       std::this_thread::sleep_for(delay_);
     }
-    const std::string reply = "HTTP/1.1 " + status +
-                              "\r\nContent-Length: " + std::to_string(body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + body;
-    for (size_t sent = 0; sent < reply.size();) {
-      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
-      if (put <= 0) break;
-      sent += static_cast<size_t>(put);
-    }
-    close(connection);
-    std::lock_guard lock(mutex_);
-    --open_;
-    idle_.notify_all();
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
   }
 
   const std::chrono::milliseconds delay_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread accepting_;
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  int open_ = 0;
+  // Last, so that its threads end before what they use goes.
+  LoopbackServer server_;
 };
 
 // A comics directory with |strips| strips, each on a host of its own; with
@@ -205,44 +228,16 @@ class ArchiveSite {
  public:
   static constexpr size_t kImageBytes = 200 * 1024;
 
-  explicit ArchiveSite(std::chrono::milliseconds delay) : delay_(delay) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 1024) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      std::perror("run_bench: loopback site");
-      std::exit(1);
-    }
-    port_ = ntohs(address.sin_port);
-    accepting_ = std::thread([this] { Accept(); });
-  }
-  ~ArchiveSite() {
-    shutdown(listener_, SHUT_RDWR);
-    accepting_.join();
-    close(listener_);
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return open_ == 0; });
-  }
-  int port() const { return port_; }
-  long long bytesSent() const { return sent_; }
+  explicit ArchiveSite(std::chrono::milliseconds delay)
+      : delay_(delay), server_([this](const std::string& request) {
+          std::string reply = Reply(request);
+          if (reply.find(" 404 ") == std::string::npos) std::this_thread::sleep_for(delay_);
+          return reply;
+        }) {}
+  int port() const { return server_.port(); }
+  long long bytesSent() const { return server_.bytesSent(); }
 
  private:
-  void Accept() {
-    for (;;) {
-      const int connection = accept(listener_, nullptr, nullptr);
-      if (connection < 0) return;
-      {
-        std::lock_guard lock(mutex_);
-        ++open_;
-      }
-      std::thread([this, connection] { Answer(connection); }).detach();
-    }
-  }
-
   // "GET http://s7.example/strip HTTP/1.1" or ".../art/s7.gif".
   static std::string Reply(const std::string& request) {
     const size_t host = request.find("://s");
@@ -267,36 +262,9 @@ class ArchiveSite {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   }
 
-  void Answer(int connection) {
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t got = read(connection, buffer, sizeof buffer);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<size_t>(got));
-    }
-    const std::string reply = Reply(request);
-    if (reply.find(" 404 ") == std::string::npos) std::this_thread::sleep_for(delay_);
-    for (size_t sent = 0; sent < reply.size();) {
-      const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
-      if (put <= 0) break;
-      sent += static_cast<size_t>(put);
-      sent_ += put;
-    }
-    close(connection);
-    std::lock_guard lock(mutex_);
-    --open_;
-    idle_.notify_all();
-  }
-
   const std::chrono::milliseconds delay_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread accepting_;
-  std::atomic<long long> sent_{0};
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  int open_ = 0;
+  // Last, so that its threads end before what they use goes.
+  LoopbackServer server_;
 };
 
 // A comics directory with |strips| strips whose images are on their sites.
