@@ -292,15 +292,26 @@ class Scanner {
     scan_.images.push_back(std::move(image));
   }
 
-  void JsonLd(const GumboNode* script) {
+  // Where |script|'s text lies in the page; false when it has none there.
+  bool ScriptSource(const GumboNode* script, size_t* start, size_t* length) const {
     const GumboVector& children = script->v.element.children;
-    if (children.length == 0) return;
+    if (children.length == 0) return false;
     const auto* text = static_cast<const GumboNode*>(children.data[0]);
-    if (text->type != GUMBO_NODE_TEXT) return;
+    if (text->type != GUMBO_NODE_TEXT) return false;
     const GumboStringPiece& raw = text->v.text.original_text;
-    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) return;
-    const size_t base = static_cast<size_t>(raw.data - page_.data());
-    JsonLdScan json = ScanJsonLd(std::string_view(raw.data, raw.length));
+    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) {
+      return false;
+    }
+    *start = static_cast<size_t>(raw.data - page_.data());
+    *length = raw.length;
+    return true;
+  }
+
+  void JsonLd(const GumboNode* script) {
+    size_t base = 0;
+    size_t length = 0;
+    if (!ScriptSource(script, &base, &length)) return;
+    JsonLdScan json = ScanJsonLd(page_.substr(base, length));
     for (size_t start : json.stringStarts) scan_.valueStarts.push_back(base + start);
     for (JsonString& s : json.images) {
       ImageRef image;
@@ -311,13 +322,9 @@ class Scanner {
   }
 
   void ScriptText(const GumboNode* script) {
-    const GumboVector& children = script->v.element.children;
-    if (children.length == 0) return;
-    const auto* text = static_cast<const GumboNode*>(children.data[0]);
-    if (text->type != GUMBO_NODE_TEXT) return;
-    const GumboStringPiece& raw = text->v.text.original_text;
-    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) return;
-    QuotedImages(static_cast<size_t>(raw.data - page_.data()), raw.length);
+    size_t start = 0;
+    size_t length = 0;
+    if (ScriptSource(script, &start, &length)) QuotedImages(start, length);
   }
 
   // The quoted image addresses in the script text at |start|: "big('a.png')".
