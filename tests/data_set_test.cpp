@@ -1,9 +1,9 @@
 // The shipped data sets. Every strip of data/Pikora.ini is held to an
-// excerpt of its site's page (tests/strip_pages/), shaped like the real page
-// at the month its comment names: the strip's image where the site has it,
-// and the decoys before it (an og:image, logos, thumbnails, navigation
-// images). A web rule runs on its excerpt; a strip made of date rules shows
-// the address that its excerpt holds for that day.
+// excerpt of its site's page (tests/strip_pages/). An excerpt says at its top
+// whether it is a faithful trim of a real saved page (whole elements left
+// out, the decoys around the strip kept) or a reconstruction from what public
+// descriptions of the page say. A web rule runs on its excerpt; a strip made
+// of date rules shows the address that its excerpt holds for that day.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ struct WebStrip {
 const WebStrip kWebStrips[] = {
     {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/ears.png"},
     {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/4355.png"},
-    {"SMBCID", "smbc.htm", "http://www.smbc-comics.com/comics/1496144390-soonish6 (1).png"},
+    // A blank in the file name goes out as %20.
+    {"SMBCID", "smbc.htm", "http://www.smbc-comics.com/comics/1496144390-soonish6%20(1).png"},
     {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-3268.png"},
     {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00001962.jpg"},
     {"GIRLGENIUSID", "girl_genius.htm",
