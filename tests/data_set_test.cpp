@@ -1,9 +1,9 @@
 // The shipped data sets. Every strip of data/Pikora.ini is held to an
-// excerpt of its site's page (tests/strip_pages/), shaped like the real page
-// at the month its comment names: the strip's image where the site has it,
-// and the decoys before it (an og:image, logos, thumbnails, navigation
-// images). A web rule runs on its excerpt; a strip made of date rules shows
-// the address that its excerpt holds for that day.
+// excerpt of its site's page (tests/strip_pages/). An excerpt says at its top
+// whether it is a faithful trim of a real saved page (whole elements left
+// out, the decoys around the strip kept) or a reconstruction from what public
+// descriptions of the page say. A web rule runs on its excerpt; a strip made
+// of date rules shows the address that its excerpt holds for that day.
 
 #include <gtest/gtest.h>
 
@@ -75,13 +75,14 @@ struct WebStrip {
   const char* image;
 };
 const WebStrip kWebStrips[] = {
-    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/snowed_in.png"},
-    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/5601.png"},
-    {"SMBCID", "smbc.htm", "https://www.smbc-comics.com/comics/1765784513-20261215.png"},
-    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-4210.png"},
-    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00002950.jpg"},
+    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/ears.png"},
+    {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/4355.png"},
+    // A blank in the file name goes out as %20.
+    {"SMBCID", "smbc.htm", "http://www.smbc-comics.com/comics/1496144390-soonish6%20(1).png"},
+    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-3268.png"},
+    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00001962.jpg"},
     {"GIRLGENIUSID", "girl_genius.htm",
-     "https://www.girlgeniusonline.com/ggmain/strips/ggmain20261214.jpg"},
+     "https://www.girlgeniusonline.com/ggmain/strips/ggmain20150824.jpg"},
     {"PENNYARCADEID", "penny_arcade.htm",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
     {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif"},
@@ -89,7 +90,7 @@ const WebStrip kWebStrips[] = {
     {"TURNOFFIMG", "turnoff.htm", "https://turnoff.us/image/en/gitsubmodule.png"},
     {"SEQARTIMG", "sequential_art.htm", "https://www.collectedcurios.com/SA_1296_small.jpg"},
     {"WARPEASIMG", "war_and_peas.htm",
-     "https://warandpeas.com/wp-content/uploads/2026/04/war-and-peas-artefacts.jpg"},
+     "https://linsedition.files.wordpress.com/2018/03/war-and-peas-not-so-grim1.jpg?w=580&h=648"},
     {"EXOIMG", "extra_ordinary.htm", "https://www.exocomics.com/wp-content/uploads/764.jpg"},
     {"ZITSIMG", "zits.htm", "https://resources.arcamax.com/newspics/97/9712/2a4f1c3e9d.gif"},
     {"BABYBLUESIMG", "baby_blues.htm",
@@ -100,16 +101,16 @@ const WebStrip kWebStrips[] = {
     {"LECTRRIMG", "lectrr.htm",
      "https://prod-img.standaard.be/public/nieuws/lectrr-14-december-2026-a1b2c3d4.jpg"
      "?width=1280&format=jpg"},
-    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_2891.jpg"},
+    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_2113.jpg"},
     {"GWTBIMG", "gone_with_the_blastwave.htm",
      "https://www.blastwave-comic.com/comics/gwtb119.jpg"},
     {"MONKEYUSERIMG", "monkey_user.htm", "https://www.monkeyuser.com/2026/hotfix/hotfix.png"},
     {"CYANIDEIMG", "cyanide_and_happiness.htm",
-     "https://static.explosm.net/2026/12/15/snowman-rights.png"},
-    {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo2026-12-14-a8b1c2.png"},
+     "https://static.explosm.net/2022/06/11022918/bringaparent.png"},
+    {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo693f1a2b4c5d6.12345678.jpg"},
     {"TPSIMG", "three_panel_soul.htm",
-     "https://www.threepanelsoul.com/comics/1765800000-tps-snow-day.png"},
-    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2026-12-15-frost.png"},
+     "http://www.threepanelsoul.com/comics/1520919271-524.png"},
+    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2019-12-13-wish.png"},
     {"SAVAGECHICKENSIMG", "savage_chickens.htm",
      "https://www.savagechickens.com/wp-content/uploads/2026/12/chickensnowplan.jpg"},
     {"AWKWARDZOMBIEIMG", "awkward_zombie.htm",
@@ -142,6 +143,9 @@ constexpr std::time_t kMonday14 = 1797249600;
 constexpr std::time_t kTuesday15 = 1797336000;
 constexpr std::time_t kSaturday19 = 1797681600;
 constexpr std::time_t kSunday20 = 1797768000;
+// The days of the saved Kevin & Kell and Sinfest pages, 12:00 UTC.
+constexpr std::time_t kTuesdayMarch20Of2018 = 1521547200;
+constexpr std::time_t kSundayOctober24Of2021 = 1635076800;
 
 // Strips whose image address the date rules make: the address a day gives,
 // and the excerpt of the site's page of that day, where there is one (Lunch
@@ -153,8 +157,9 @@ struct DateStrip {
   const char* excerpt;
 };
 const DateStrip kDateStrips[] = {
-    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
+    {"Kevin & Kell", kTuesdayMarch20Of2018, "https://www.kevinandkell.com/2018/strips/kk20180320.jpg",
      "kevin_and_kell.htm"},
+    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg", nullptr},
     {"Lunch", kTuesday15, "https://api.e24.no/content/v1/comics/2026-12-15", nullptr},
     {"Lunch", kSaturday19, "https://api.e24.no/content/v1/comics/2026-12-18", nullptr},
     {"Something Positive", kMonday14, "https://somethingpositive.net/sp12142026.png",
@@ -162,7 +167,9 @@ const DateStrip kDateStrips[] = {
     {"Something Positive", kTuesday15, "https://somethingpositive.net/sp12152026.png", nullptr},
     {"Something Positive", kSaturday19, "https://somethingpositive.net/sp12182026.png", nullptr},
     {"Something Positive", kSunday20, "https://somethingpositive.net/sp12182026.png", nullptr},
-    {"Sinfest", kMonday14, "https://sinfest.xyz/btphp/comics/2026-12-14.jpg", "sinfest.htm"},
+    {"Sinfest", kSundayOctober24Of2021, "https://sinfest.xyz/btphp/comics/2021-10-24.jpg",
+     "sinfest.htm"},
+    {"Sinfest", kMonday14, "https://sinfest.xyz/btphp/comics/2026-12-14.jpg", nullptr},
 };
 
 bool IsDateStrip(const std::string& name) {

@@ -41,15 +41,15 @@ TEST_F(SuggestProcessTest, SavedPagePrintsRulesThatGiveTheComic) {
       Suggest("--suggest qc.htm --base https://www.questionablecontent.net/");
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("1. https://www.questionablecontent.net/comics/5601.png\n"),
+  EXPECT_NE(result.out.find("1. https://www.questionablecontent.net/comics/4355.png\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("comics.ini: QUESTIONABLECONTENTID|www.questionablecontent.net|/|"
-                            "id=\"strip\" src=\"|ADDRESS\n"),
+  EXPECT_NE(result.out.find("|www.questionablecontent.net|/|www.questionablecontent.net/comics/"
+                            "|ADDRESS\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("check:      the rule gives "
-                            "https://www.questionablecontent.net/comics/5601.png\n"),
+                            "https://www.questionablecontent.net/comics/4355.png\n"),
             std::string::npos)
       << result.out;
   // Nothing of a run: no page, no rules read.
