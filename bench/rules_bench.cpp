@@ -3,12 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/text_file.h"
 #include "reader/core/certain_fetches.h"
+#include "reader/core/fetch_cache.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_rules.h"
 #include "tests/temp_dir.h"
@@ -118,6 +121,28 @@ BENCHMARK(BM_ReplaceAll)
     ->Arg(10)
     ->Arg(40)
     ->Unit(benchmark::kMillisecond);
+
+// Reading a cache index of |entries| page entries, far past the bound of
+// 1,000, as a damaged or hand-made index may hold: the oldest must go
+// without a scan of the whole index for each one.
+void BM_FetchCacheLoad(benchmark::State& state) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / "funnex_cache_bench").string();
+  std::filesystem::create_directories(folder);
+  const long entries = static_cast<long>(state.range(0));
+  std::string index = "funnex fetch cache 1 " + std::to_string(entries) + "\r\n";
+  for (long i = 0; i < entries; ++i) {
+    index += "P\thttp://host" + std::to_string(i) + ".example/\tmarker\t" +
+             std::to_string(entries - i) + "\t\"etag\"\t\t1\tid\t\t\t0\r\n";
+  }
+  std::ofstream(folder + "/index.txt", std::ios::binary) << index;
+  for (auto _ : state) {
+    FetchCache cache(folder);
+    benchmark::DoNotOptimize(cache.FindPage("http://host0.example/", "marker"));
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FetchCacheLoad)->ArgName("entries")->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace funnex

@@ -314,12 +314,18 @@ void FetchCache::Erase(const Key& key) {
 }
 
 void FetchCache::KeepWithinLimits() {
-  while (!entries_.empty() &&
-         (entries_.size() > limits_.maxEntries || bodyBytes_ > limits_.maxBodyBytes)) {
-    auto oldest = entries_.begin();
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->second.generation < oldest->second.generation) oldest = it;
-    }
+  if (entries_.size() <= limits_.maxEntries && bodyBytes_ <= limits_.maxBodyBytes) return;
+  // Oldest use first; among entries of one generation, in key order. One
+  // sort for the whole eviction: an index read from disk may hold far more
+  // entries than the bound.
+  std::vector<std::map<Key, Stored>::iterator> byAge;
+  byAge.reserve(entries_.size());
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) byAge.push_back(it);
+  std::stable_sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) {
+    return a->second.generation < b->second.generation;
+  });
+  for (auto oldest : byAge) {
+    if (entries_.size() <= limits_.maxEntries && bodyBytes_ <= limits_.maxBodyBytes) break;
     bodyBytes_ -= oldest->second.bodySize;
     entries_.erase(oldest);
     changed_ = true;

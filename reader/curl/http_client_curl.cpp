@@ -3,11 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <utility>
 
 #include "reader/core/http_client.h"
+#include "reader/core/retry_after.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -170,14 +170,6 @@ std::string HeaderOf(CURL* curl, const char* name) {
   return header->value;
 }
 
-// Retry-After in seconds; -1 when absent or given as a date.
-long RetryAfterSeconds(const std::string& value) {
-  long seconds = -1;
-  const char* end = value.data() + value.size();
-  const auto [stop, error] = std::from_chars(value.data(), end, seconds);
-  return error == std::errc() && stop == end && seconds >= 0 ? seconds : -1;
-}
-
 // Header values go on a line of their own; a line break would start another.
 bool IsHeaderValue(const std::string& value) {
   return std::none_of(value.begin(), value.end(), [](unsigned char c) {
@@ -265,7 +257,7 @@ void CurlHttpClient::ReadResponse(CURL* curl, FetchOutcome& outcome) {
   outcome.contentType = HeaderOf(curl, "Content-Type");
   outcome.etag = HeaderOf(curl, "ETag");
   outcome.lastModified = HeaderOf(curl, "Last-Modified");
-  outcome.retryAfterSeconds = RetryAfterSeconds(HeaderOf(curl, "Retry-After"));
+  outcome.retryAfterSeconds = ParseRetryAfter(HeaderOf(curl, "Retry-After"));
 }
 
 FetchOutcome CurlHttpClient::Fetch(const HttpRequest& request, const BodySink& sink) {

@@ -16,6 +16,7 @@ add_executable(funnex_core_tests
   generate_page_test.cpp
   image_address_test.cpp
   markup_escape_test.cpp
+  retry_after_test.cpp
   prefetch_test.cpp
   rule_lines_test.cpp
   signature_test.cpp

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "reader/core/http_client.h"
+#include "reader/core/retry_after.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -105,15 +106,6 @@ std::string QueryHeader(HINTERNET request, DWORD query) {
   if (!HttpQueryInfoA(request, query, value.data(), &size, nullptr)) return {};
   value.resize(size);
   return value;
-}
-
-// Retry-After in seconds; -1 when absent or given as a date.
-long RetryAfterSeconds(const std::string& value) {
-  if (value.empty() || value.size() > 9 ||
-      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return -1;
-  }
-  return std::atol(value.c_str());
 }
 
 // Why a WinInet call failed with |code|. |waited| is how long it had waited,
@@ -373,7 +365,7 @@ void WinInetHttpClient::ReadResponse(HINTERNET request, const Target& target,
   outcome.contentType = QueryHeader(request, HTTP_QUERY_CONTENT_TYPE);
   outcome.etag = QueryHeader(request, HTTP_QUERY_ETAG);
   outcome.lastModified = QueryHeader(request, HTTP_QUERY_LAST_MODIFIED);
-  outcome.retryAfterSeconds = RetryAfterSeconds(QueryHeader(request, HTTP_QUERY_RETRY_AFTER));
+  outcome.retryAfterSeconds = ParseRetryAfter(QueryHeader(request, HTTP_QUERY_RETRY_AFTER));
   HttpRequest last;
   last.scheme = target.secure ? "https" : "http";
   last.host = target.host;
