@@ -82,7 +82,9 @@ FoundStrip StripFinder::Find(const std::string& address, std::time_t now) {
       picture.imageCause = "not an http or https address";
     } else {
       const funnex::FetchOutcome got = web_.FetchRequest(image, picture.imageBytes, kMostPictureBytes);
-      picture.imageCause = funnex::DescribeFetchFailure(got, bounds_);
+      picture.imageCause = got.error == funnex::FetchError::kTooLarge
+                               ? "larger than " + std::to_string(kMostPictureBytes >> 20) + " MB"
+                               : funnex::DescribeFetchFailure(got, bounds_);
       if (picture.imageCause.empty() && funnex::ImageKind(picture.imageBytes).empty())
         picture.imageCause = "not a PNG, JPEG, GIF or WebP picture";
       if (!picture.imageCause.empty()) picture.imageBytes.clear();

@@ -41,15 +41,16 @@ using comics::testing::ReadBytes;
 using comics::testing::ScopedTempDir;
 using comics::testing::WriteBytes;
 
-// A page with three strips in the archive's style: the day's, and two
-// before it. Its title names the strip.
+// A page with three strips, each in a place of its own, so that a rule
+// reaches each: the day's, the day before's and Sunday's. Its title names
+// the strip.
 const char kPage[] =
     "<!DOCTYPE html><html><head><title>Roof Cat - a cat on a roof, daily</title></head><body>\n"
     "<div id=\"comic\"><img src=\"/strips/roofcat-412.png\" width=\"600\" height=\"200\" "
     "alt=\"Roof Cat 412\"></div>\n"
     "<div class=\"strip\"><img src=\"/strips/roofcat-411.png\" width=\"600\" height=\"200\" "
     "alt=\"Roof Cat 411\"></div>\n"
-    "<div class=\"strip\"><img src=\"/strips/roofcat-410.png\" width=\"600\" height=\"200\" "
+    "<div id=\"sunday\"><img src=\"/strips/roofcat-410.png\" width=\"600\" height=\"200\" "
     "alt=\"Roof Cat 410\"></div>\n"
     "</body></html>\n";
 

@@ -82,7 +82,7 @@ TEST(StripAdditionTest, ABadNameOrRulesFileAddsNothing) {
       {"Roof\tCat", "URL|\n", "A strip's name can't hold \"|\" or a control character."},
       {"Old Roof", "URL|\n",
        "The catalogue has a strip named \"Old Roof\" already; give this one another name."},
-      {"Roof Cat", "URL|\nA|h|/|m\nNOT A RULE\n",
+      {"Roof Cat", "URL|\nXKCDID|h|/|m\nNOT A RULE\n",
        "comics.ini has a line that is not a rule where the new rules would go; mend it first "
        "(funnex --check names it)."},
       {"Roof Cat", "URL|\nI|h|/|m\nA|h|/|m\nD|h|/|m\n",
