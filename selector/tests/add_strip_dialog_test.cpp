@@ -98,6 +98,13 @@ QPushButton* DialogButton(CAddStripDialog& dialog, QDialogButtonBox::StandardBut
   return Child<QDialogButtonBox>(dialog, "buttons")->button(which);
 }
 
+CSelectionDialog* ShownPikora() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<CSelectionDialog*>(widget); d && d->isVisible()) return d;
+  }
+  return nullptr;
+}
+
 class AddStripDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,10 +140,7 @@ class AddStripDialogTest : public ::testing::Test {
   int RunAdd(const std::string& address, const std::function<void(CAddStripDialog&)>& user,
              bool ok = false, bool byCommand = false) {
     QTimer::singleShot(0, qApp, [&] {
-      CSelectionDialog* pikora = nullptr;
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<CSelectionDialog*>(widget); d && d->isVisible()) pikora = d;
-      }
+      CSelectionDialog* pikora = ShownPikora();
       ASSERT_NE(pikora, nullptr);
       if (byCommand) {
         pikora->findChild<QAction*>("command" + QString::number(kAddStripCommand))->trigger();
@@ -173,6 +177,32 @@ class AddStripDialogTest : public ::testing::Test {
   RecordingBoxes boxes_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The button stands beside OK, in the row of the dialog's buttons, with its
+// whole text; the menu command has the same text.
+TEST_F(AddStripDialogTest, ButtonStandsBesideOk) {
+  QTimer::singleShot(0, qApp, [] {
+    CSelectionDialog* pikora = ShownPikora();
+    ASSERT_NE(pikora, nullptr);
+    auto button = [pikora](int id) {
+      return pikora->findChild<QPushButton*>("button" + QString::number(id));
+    };
+    QPushButton* add = button(kAddStripId);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), "Add a strip\u2026");
+    EXPECT_EQ(add->y(), button(kOkId)->y());
+    EXPECT_GT(add->x(), button(kOkId)->geometry().right());
+    EXPECT_LT(add->geometry().right(), button(kPreviousId)->x());
+    EXPECT_LE(add->fontMetrics().horizontalAdvance(add->text()), add->width());
+    auto* command = pikora->findChild<QAction*>("command" + QString::number(kAddStripCommand));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "Add a strip\u2026");
+    if (const char* shot = std::getenv("PIKORA_SCREENSHOT"))
+      pikora->grab().save(QString(shot) + ".pikora.png");
+    pikora->reject();
+  });
+  CSelectionApp::Exec(boxes_);
+}
 
 TEST_F(AddStripDialogTest, PickedPictureIsOnFunnexsPage) {
   const int status = RunAdd(
@@ -284,10 +314,7 @@ TEST_F(AddStripDialogTest, CancelStopsAFetchUnderWay) {
   });
   site_.SetFor("www.slow.example", "/", {200, kPage});
   QTimer::singleShot(0, qApp, [&] {
-    CSelectionDialog* pikora = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* d = qobject_cast<CSelectionDialog*>(widget); d && d->isVisible()) pikora = d;
-    }
+    CSelectionDialog* pikora = ShownPikora();
     ASSERT_NE(pikora, nullptr);
     pikora->findChild<QPushButton*>("button" + QString::number(kAddStripId))->click();
     QPointer<CAddStripDialog> add = pikora->findChild<CAddStripDialog*>();
