@@ -1,6 +1,7 @@
 #include "selector/core/strip_addition.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 

@@ -60,7 +60,7 @@ FoundStrip StripFinder::Find(const std::string& address, std::time_t now) {
   std::string page;
   const funnex::FetchOutcome outcome = web_.FetchRequest(request, page);
   if (Cancelled(bounds_)) {
-    found.error = "cancelled";
+    found.cancelled = true;
     return found;
   }
   if (const std::string cause = funnex::DescribeFetchFailure(outcome, bounds_); !cause.empty()) {
@@ -90,7 +90,7 @@ FoundStrip StripFinder::Find(const std::string& address, std::time_t now) {
       if (!picture.imageCause.empty()) picture.imageBytes.clear();
     }
     if (Cancelled(bounds_)) {
-      found.error = "cancelled";
+      found.cancelled = true;
       found.pictures.clear();
       return found;
     }

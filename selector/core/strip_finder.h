@@ -28,10 +28,12 @@ struct FoundPicture {
 
 struct FoundStrip {
   // Why nothing can be proposed, in a sentence that names the cause; empty
-  // when |pictures| holds at least one.
+  // when |pictures| holds at least one, or when cancelled.
   std::string error;
   std::string pageUrl;  // where the page came from in the end
   std::string name;     // the strip's name the page gives
+  // Set when the client's cancel flag stopped a fetch; |error| is then empty.
+  bool cancelled = false;
   // Set when the address names a port of its own, which a rule can't: a run
   // asks for the page on the scheme's own port.
   bool portDropped = false;
@@ -40,8 +42,7 @@ struct FoundStrip {
 
 // Fetches through one HTTP client, whose bounds it names in its causes.
 // Find() runs on any one thread at a time; the client's cancel flag, set from
-// another thread, ends a Find() within about a second with the error
-// "cancelled".
+// another thread, ends a Find() within about a second, cancelled.
 class StripFinder {
  public:
   static constexpr size_t kMostPictures = 3;

@@ -174,6 +174,7 @@ void CAddStripDialog::OnFound(const Found& found) {
     QDialog::reject();
     return;
   }
+  if (found.strip.cancelled) return;
   if (!found.strip.error.empty()) {
     SetStatus(Display(found.strip.error), true);
     return;

@@ -283,6 +283,33 @@ TEST_F(AddStripDialogTest, FailuresNameTheCauseAndWriteNothing) {
   }
 }
 
+// A picture that can't be had is named with its cause, and its rule can
+// still be taken.
+TEST_F(AddStripDialogTest, PictureThatCantBeHadStillOffersItsRule) {
+  site_.SetFor("www.roofcat.example", "/strips/roofcat-411.png", {404, "Not Found"});
+  site_.SetFor("www.roofcat.example", "/strips/roofcat-410.png", {200, "<html>not a picture"});
+  RunAdd("http://www.roofcat.example/", [](CAddStripDialog& add) {
+    const struct {
+      const char* picture;
+      const char* text;
+    } cases[] = {
+        {"picture1", "2. roofcat-411.png\n(no picture: nothing is there (HTTP 404))"},
+        {"picture2", "3. roofcat-410.png\n(no picture: not a PNG, JPEG, GIF or WebP picture)"},
+    };
+    for (const auto& c : cases) {
+      auto* picture = Child<QToolButton>(add, c.picture);
+      EXPECT_EQ(picture->text().toStdString(), c.text);
+      EXPECT_TRUE(picture->icon().isNull()) << c.picture;
+    }
+    EXPECT_FALSE(Child<QToolButton>(add, "picture0")->icon().isNull());
+    Child<QToolButton>(add, "picture1")->click();
+    DialogButton(add, QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(add.isVisible()) << Status(add);
+  });
+  EXPECT_NE(ReadBytes("comics.ini").find("ROOFCAT2ID|www.roofcat.example|/|class=\"strip\""),
+            std::string::npos);
+}
+
 // A name the catalogue has already is refused in the dialog, which stays
 // open for another.
 TEST_F(AddStripDialogTest, TakenNameIsRefusedUntilChanged) {
