@@ -27,15 +27,16 @@ bool IsBlank(std::string_view line) {
 
 bool Clashes(const std::string& token, const std::vector<std::string>& taken) {
   return std::any_of(taken.begin(), taken.end(), [&](const std::string& other) {
-    return !other.empty() && (token.find(other) != std::string::npos ||
-                              other.find(token) != std::string::npos);
+    return !other.empty() &&
+           (token.find(other) != std::string::npos || other.find(token) != std::string::npos);
   });
 }
 
 // Where the number goes: before a known ending, else before the last letter.
 size_t EndingStart(const std::string& token) {
   for (std::string_view ending : {"ID", "IMG", "PATH", "DATE"}) {
-    if (token.size() > ending.size() && token.ends_with(ending)) return token.size() - ending.size();
+    if (token.size() > ending.size() && token.ends_with(ending))
+      return token.size() - ending.size();
   }
   return token.empty() ? 0 : token.size() - 1;
 }
@@ -68,9 +69,8 @@ std::string UniqueToken(const std::string& token, const std::vector<std::string>
 std::string AddRules(std::string_view rulesText, const std::string& dateRule,
                      const std::string& webRule) {
   std::vector<std::string_view> lines = Lines(rulesText);
-  const auto url = std::find_if(lines.begin(), lines.end(), [](std::string_view line) {
-    return FirstField(line) == kUrlLine;
-  });
+  const auto url = std::find_if(lines.begin(), lines.end(),
+                                [](std::string_view line) { return FirstField(line) == kUrlLine; });
   const size_t urlAt = static_cast<size_t>(url - lines.begin());
   // The web rules end at the last line that is not blank.
   size_t webEnd = lines.size();

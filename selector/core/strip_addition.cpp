@@ -18,11 +18,20 @@ std::string Html(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -80,9 +89,8 @@ std::string HtmlOf(const std::string& catalogueLine) {
 
 }  // namespace
 
-bool PrepareStrip(const StripProposal& proposal, std::string_view name,
-                  std::string_view rulesText, const Catalogue& catalogue,
-                  StripAddition* addition, std::string* error) {
+bool PrepareStrip(const StripProposal& proposal, std::string_view name, std::string_view rulesText,
+                  const Catalogue& catalogue, StripAddition* addition, std::string* error) {
   name = Trimmed(name);
   if (!CheckName(name, catalogue, error)) return false;
 
@@ -120,7 +128,8 @@ bool AddStrip(const StripProposal& proposal, std::string_view name, Catalogue& c
               std::string* error) {
   std::string bytes;
   std::error_code ec;
-  if (std::filesystem::exists(kRulesFileName, ec) && !comics::ReadWholeFile(kRulesFileName, &bytes)) {
+  if (std::filesystem::exists(kRulesFileName, ec) &&
+      !comics::ReadWholeFile(kRulesFileName, &bytes)) {
     *error = std::string("Can't read ") + kRulesFileName + ": " + std::strerror(errno) + ".";
     return false;
   }

@@ -38,9 +38,8 @@ struct StripAddition {
 // or is one the catalogue has already; when no unique token is left; or
 // when Funnex would not read the rules where they were put (a line of
 // |rulesText| that is not a rule stands in the way).
-bool PrepareStrip(const StripProposal& proposal, std::string_view name,
-                  std::string_view rulesText, const Catalogue& catalogue,
-                  StripAddition* addition, std::string* error);
+bool PrepareStrip(const StripProposal& proposal, std::string_view name, std::string_view rulesText,
+                  const Catalogue& catalogue, StripAddition* addition, std::string* error);
 
 // Adds |proposal| as PrepareStrip() makes it: first comics.ini in the current
 // directory is replaced safely (one is made when there is none), then the

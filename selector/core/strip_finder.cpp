@@ -81,7 +81,8 @@ FoundStrip StripFinder::Find(const std::string& address, std::time_t now) {
     if (!funnex::ParseHttpUrl(picture.imageUrl, &image)) {
       picture.imageCause = "not an http or https address";
     } else {
-      const funnex::FetchOutcome got = web_.FetchRequest(image, picture.imageBytes, kMostPictureBytes);
+      const funnex::FetchOutcome got =
+          web_.FetchRequest(image, picture.imageBytes, kMostPictureBytes);
       picture.imageCause = got.error == funnex::FetchError::kTooLarge
                                ? "larger than " + std::to_string(kMostPictureBytes >> 20) + " MB"
                                : funnex::DescribeFetchFailure(got, bounds_);

@@ -146,8 +146,7 @@ void CSelectionDialog::BuildControls(QWidget* content) {
   }
   QPushButton* addStrip =
       AddButton(content, kAddStripId, "Add a strip\u2026", QRect(68, 210, 58, 14));
-  for (QPushButton* button : {ok, cancel, previous_, next_, addStrip})
-    button->setAutoDefault(true);
+  for (QPushButton* button : {ok, cancel, previous_, next_, addStrip}) button->setAutoDefault(true);
   ok->setDefault(true);
   ok->setFocus();
 

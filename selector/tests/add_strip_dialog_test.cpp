@@ -2,6 +2,8 @@
 // for the strips' sites as Pikora's proxy; Funnex, run as a process through
 // the same proxy, then shows the strip that was added.
 
+#include "selector/qt/add_strip_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -27,11 +29,10 @@
 
 #include "loopback_server.h"
 #include "process_runner.h"
+#include "recording_boxes.h"
 #include "selector/core/template_page.h"
-#include "selector/qt/add_strip_dialog.h"
 #include "selector/qt/selection_app.h"
 #include "selector/qt/selection_dialog.h"
-#include "recording_boxes.h"
 #include "tests/temp_dir.h"
 
 namespace pikora {
@@ -122,8 +123,10 @@ class AddStripDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -233,9 +236,9 @@ TEST_F(AddStripDialogTest, PickedPictureIsOnFunnexsPage) {
   EXPECT_TRUE(rules.starts_with(kRules)) << rules;
   EXPECT_TRUE(rules.ends_with("\r\n")) << rules;
   EXPECT_NE(rules.find("\r\nROOFCAT2ID|www.roofcat.example|/|"), std::string::npos) << rules;
-  EXPECT_EQ(ReadBytes("comic_in.htm"),
-            "<html><head><title>Comics</title></head><body>\r\n\r\n" + CreditLine() +
-                "\r\n\r\n" + html + "\r\n</body></html>\r\n\r\n");
+  EXPECT_EQ(ReadBytes("comic_in.htm"), "<html><head><title>Comics</title></head><body>\r\n\r\n" +
+                                           CreditLine() + "\r\n\r\n" + html +
+                                           "\r\n</body></html>\r\n\r\n");
 
   // The next day's page, by Funnex through the same proxy.
   const funnex::testing::ProcessResult run = funnex::testing::RunWithoutDisplay(
@@ -253,12 +256,14 @@ TEST_F(AddStripDialogTest, PickedPictureIsOnFunnexsPage) {
 // A page that can't be had, or that has no picture a rule can reach, is said
 // in the dialog, and nothing is written.
 TEST_F(AddStripDialogTest, FailuresNameTheCauseAndWriteNothing) {
-  site_.SetFor("www.noimage.example", "/", {200, "<html><body><p>No strip today.</p></body></html>"});
+  site_.SetFor("www.noimage.example", "/",
+               {200, "<html><body><p>No strip today.</p></body></html>"});
   const struct {
     const char* address;
     const char* status;
   } cases[] = {
-      {"ftp://www.roofcat.example/", "\"ftp://www.roofcat.example/\" is not an http or https address."},
+      {"ftp://www.roofcat.example/",
+       "\"ftp://www.roofcat.example/\" is not an http or https address."},
       {"www.roofcat.example", "\"www.roofcat.example\" is not an http or https address."},
       {"http://127.0.0.1:1/",
        "Can't read the page http://127.0.0.1:1/: the connection was refused or reset."},

@@ -23,13 +23,13 @@ TEST(RuleAdditionsTest, UniqueTokenClashesWithNoTokenEitherWay) {
       {"CATID", {"DOGID", "DAYLONG"}, "CATID"},
       {"XKCDID", {"XKCDID"}, "XKCD2ID"},
       {"XKCDID", {"XKCDID", "XKCD2ID"}, "XKCD3ID"},
-      {"CATID", {"BOBCATID"}, "CAT2ID"},        // inside a taken one
-      {"CATPATH", {"CATPATH"}, "CAT2PATH"},     // the date rule's ending
+      {"CATID", {"BOBCATID"}, "CAT2ID"},     // inside a taken one
+      {"CATPATH", {"CATPATH"}, "CAT2PATH"},  // the date rule's ending
       {"CATIMG", {"CATIMG"}, "CAT2IMG"},
-      {"FOO", {"FOO"}, "FO2O"},                 // no known ending
-      {"CATID", {"CATID", "T2I"}, "CAT3ID"},    // the number makes a clash
-      {"MONDAYID", {"DAY"}, "STRIP2ID"},        // a taken one inside the stem
-      {"AID", {"A", "I"}, ""},                  // nothing is free
+      {"FOO", {"FOO"}, "FO2O"},               // no known ending
+      {"CATID", {"CATID", "T2I"}, "CAT3ID"},  // the number makes a clash
+      {"MONDAYID", {"DAY"}, "STRIP2ID"},      // a taken one inside the stem
+      {"AID", {"A", "I"}, ""},                // nothing is free
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UniqueToken(c.token, c.taken), c.want) << c.token;

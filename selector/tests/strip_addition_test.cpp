@@ -63,7 +63,8 @@ TEST(StripAdditionTest, TakesTheNameAndUniqueTokens) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     StripAddition addition;
     std::string error;
-    ASSERT_TRUE(PrepareStrip(kProposal, cases[i].name, cases[i].rules, catalogue, &addition, &error))
+    ASSERT_TRUE(
+        PrepareStrip(kProposal, cases[i].name, cases[i].rules, catalogue, &addition, &error))
         << i << ": " << error;
     EXPECT_EQ(addition.entry.htmlLine, wantHtml[i]) << i;
     EXPECT_TRUE(addition.entry.selected) << i;
@@ -115,7 +116,8 @@ TEST(StripAdditionTest, AddsToTheRulesFileThenTheCatalogue) {
     ASSERT_TRUE(AddStrip(webOnly, "Roof Cat", catalogue, &error)) << error;
     EXPECT_EQ(ReadBytes("comics.ini"), c.after);
     ASSERT_EQ(catalogue.EntryCount(), 2);
-    EXPECT_EQ(*catalogue.EntryAt(1), (CatalogueEntry{"Roof Cat", Html("Roof Cat", "ROOFCATID"), true}));
+    EXPECT_EQ(*catalogue.EntryAt(1),
+              (CatalogueEntry{"Roof Cat", Html("Roof Cat", "ROOFCATID"), true}));
   }
 }
 
