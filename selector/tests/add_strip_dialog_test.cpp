@@ -330,7 +330,13 @@ TEST_F(AddStripDialogTest, TakenNameIsRefusedUntilChanged) {
     DialogButton(add, QDialogButtonBox::Ok)->click();
     EXPECT_FALSE(add.isVisible());
   });
-  EXPECT_NE(ReadBytes("Pikora.ini").find("Roof Cat Yesterday|"), std::string::npos);
+  // The page reader's line, renamed in its heading and its picture's text.
+  EXPECT_NE(ReadBytes("Pikora.ini")
+                .find("Roof Cat Yesterday|<h3><a href=\"http://www.roofcat.example/\">Roof Cat "
+                      "Yesterday</a></h3><p><img src=\"ROOFCAT2ID\" alt=\"Roof Cat Yesterday for "
+                      "DAYLONG\"></p>|Y\r\n"),
+            std::string::npos)
+      << ReadBytes("Pikora.ini");
   EXPECT_NE(ReadBytes("comics.ini").find("ROOFCAT2ID|www.roofcat.example|"), std::string::npos);
 }
 
