@@ -11,6 +11,7 @@
 
 #include "common/display_text.h"
 #include "selector/core/template_page.h"
+#include "selector/qt/add_strip_dialog.h"
 
 namespace pikora {
 
@@ -124,7 +125,8 @@ QPushButton* CSelectionDialog::AddButton(QWidget* content, int id, const char* t
 }
 
 // Controls are made in the order that is also their tab order: OK, Cancel,
-// the first toggle, Previous, Next, then the other toggles in slot order.
+// the first toggle, Previous, Next, then the other toggles in slot order,
+// then "Add a strip…", which the template never had.
 void CSelectionDialog::BuildControls(QWidget* content) {
   QPushButton* ok = AddButton(content, kOkId, "OK", QRect(7, 210, 50, 14));
   QPushButton* cancel = AddButton(content, kCancelId, "Cancel", QRect(259, 210, 50, 14));
@@ -138,16 +140,19 @@ void CSelectionDialog::BuildControls(QWidget* content) {
         " color: palette(highlighted-text); border: 1px solid palette(shadow); }");
     toggles_[slot]->setAutoDefault(false);
     if (slot == 0) {
-      previous_ = AddButton(content, kPreviousId, "Previous", QRect(91, 210, 50, 14));
-      next_ = AddButton(content, kNextId, "Next", QRect(175, 210, 50, 14));
+      previous_ = AddButton(content, kPreviousId, "Previous", QRect(137, 210, 50, 14));
+      next_ = AddButton(content, kNextId, "Next", QRect(198, 210, 50, 14));
     }
   }
-  for (QPushButton* button : {ok, cancel, previous_, next_}) button->setAutoDefault(true);
+  QPushButton* addStrip =
+      AddButton(content, kAddStripId, "Add a strip\u2026", QRect(68, 210, 58, 14));
+  for (QPushButton* button : {ok, cancel, previous_, next_, addStrip}) button->setAutoDefault(true);
   ok->setDefault(true);
   ok->setFocus();
 
   connect(ok, &QPushButton::clicked, this, &CSelectionDialog::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(addStrip, &QPushButton::clicked, this, &CSelectionDialog::OnAddStrip);
   connect(next_, &QPushButton::clicked, this, [this] { pager_->Next(); });
   connect(previous_, &QPushButton::clicked, this, [this] { pager_->Previous(); });
 }
@@ -174,12 +179,28 @@ void CSelectionDialog::BuildMenu(QMenuBar* menuBar) {
     connect(action, &QAction::triggered, this,
             [this, operation = command.operation] { (pager_.get()->*operation)(); });
   }
+  QAction* addStrip = options->addAction("Add a strip\u2026");
+  addStrip->setObjectName(ObjectName("command", kAddStripCommand));
+  addStrip->setStatusTip("Add a strip from its page's web address");
+  connect(addStrip, &QAction::triggered, this, &CSelectionDialog::OnAddStrip);
 }
 
 void CSelectionDialog::OnOk() {
   pager_->StorePageChecks();
   pageWriteFailed_ = !WriteTemplatePage(catalogue_, pager_->entryCount(), boxes_);
   accept();
+}
+
+void CSelectionDialog::OnAddStrip() {
+  pager_->StorePageChecks();
+  auto* dialog = new CAddStripDialog(catalogue_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The new strip is the catalogue's last: show its page.
+  connect(dialog, &QDialog::accepted, this, [this] {
+    pager_->SetUp();
+    while (next_->isEnabled()) pager_->Next();
+  });
+  dialog->open();
 }
 
 }  // namespace pikora

@@ -20,9 +20,11 @@ inline constexpr int kOkId = 1;
 inline constexpr int kCancelId = 2;
 inline constexpr int kPreviousId = 1002;
 inline constexpr int kNextId = 1003;
+inline constexpr int kAddStripId = 1005;
 inline constexpr int kSelectAllCommand = 32771;
 inline constexpr int kUnselectAllCommand = 32772;
 inline constexpr int kSortCommand = 32773;
+inline constexpr int kAddStripCommand = 32774;
 
 // The toggle buttons' identifiers in slot order: down the left column, then
 // the middle one, then the right one.
@@ -32,9 +34,12 @@ inline constexpr int kToggleIds[kPageSize] = {
     1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062};
 
 // The selection dialog: 30 toggle buttons showing one page of the catalogue,
-// OK, Cancel, Previous, Next and the Options menu. OK stores the page shown
-// and writes comic_in.htm; Cancel, Escape and the close box write nothing.
-// The dialog never saves the catalogue: its owner does, after the dialog.
+// OK, "Add a strip…", Cancel, Previous, Next and the Options menu. OK stores
+// the page shown and writes comic_in.htm; Cancel, Escape and the close box
+// write nothing. "Add a strip…" (button and menu command) opens
+// CAddStripDialog, which writes comics.ini and appends the strip, selected,
+// to the catalogue; the dialog then shows the last page. The dialog never
+// saves the catalogue: its owner does, after the dialog.
 //
 // REQUIRES: |catalogue| and |boxes| outlive the dialog.
 class CSelectionDialog final : public QDialog {
@@ -52,6 +57,7 @@ class CSelectionDialog final : public QDialog {
   void BuildMenu(QMenuBar* menuBar);
   QPushButton* AddButton(QWidget* content, int id, const char* text, QRect dialogUnits);
   void OnOk();
+  void OnAddStrip();
 
   Catalogue& catalogue_;
   BoxHost& boxes_;
