@@ -352,7 +352,7 @@ TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   EXPECT_EQ(html.out.substr(html.out.size() - checkPage.size() - 1), checkPage + "\n");
   // The page names the strip as the catalogue does, with its token beside.
   EXPECT_NE(ReadBytes("comic_check.htm")
-                .find("<tr><td>Site &amp; Strip <small>STRIPID</small></td><td>good</td>"),
+                .find("<tr><td>Site&#32;&&#32;Strip <small>STRIPID</small></td><td>good</td>"),
             std::string::npos)
       << ReadBytes("comic_check.htm");
 
