@@ -78,8 +78,10 @@ std::string Scope(const CheckReport& report) {
   if (report.all) return std::string("Every rule of ") + kRuleFile + ", chosen or not:";
   const std::string more =
       std::string(" (funnex --check --all checks every rule of ") + kRuleFile + ")";
-  if (report.rows.empty()) return std::string("No strip is chosen on ") + kTemplatePage + more + ".";
-  if (report.rows.size() == 1) return std::string("The strip chosen on ") + kTemplatePage + more + ":";
+  if (report.rows.empty())
+    return std::string("No strip is chosen on ") + kTemplatePage + more + ".";
+  if (report.rows.size() == 1)
+    return std::string("The strip chosen on ") + kTemplatePage + more + ":";
   return "The " + std::to_string(report.rows.size()) + " strips chosen on " + kTemplatePage + more +
          ":";
 }

@@ -110,9 +110,11 @@ std::vector<RuleLineProblem> CheckRuleLines(std::string_view text, const std::tm
     ++number;
     Fault fault;
     if (IsBlank(line)) {
-      fault = NoRule("an empty line: the rule after it is read wrongly, and so may all that follow");
+      fault =
+          NoRule("an empty line: the rule after it is read wrongly, and so may all that follow");
     } else if (IsComment(line)) {
-      fault = NoRule("comments are not allowed: the line is read as a rule and spoils those after it");
+      fault =
+          NoRule("comments are not allowed: the line is read as a rule and spoils those after it");
     } else if (!urlRules && line.substr(0, 4) == "URL|") {
       urlRules = true;
     } else if (!urlRules && line == "URL") {

@@ -258,8 +258,9 @@ TEST_F(CheckProcessTest, NamesTheCauseOfEachBrokenStrip) {
         << result.out;
   }
   // A strip whose cut failed shows NotFound; no image is asked for it.
-  EXPECT_NE(RowOf(result.out, "NOMARK").find("  image http://img.example/art/NotFound.png: not asked"),
-            std::string::npos)
+  EXPECT_NE(
+      RowOf(result.out, "NOMARK").find("  image http://img.example/art/NotFound.png: not asked"),
+      std::string::npos)
       << result.out;
   for (const std::string& asked : sites.asked()) {
     EXPECT_EQ(asked.find("NotFound"), std::string::npos) << asked;
@@ -319,7 +320,8 @@ TEST_F(CheckProcessTest, NamesFailuresOfTheConnection) {
 TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   WriteBytes("comics.ini", "URL|\r\nSTRIPID|site.example|/|src=\"|ADDRESS\r\n");
   WriteBytes("comic_in.htm", "<img src=\"STRIPID\">\r\n");
-  WriteBytes("Pikora.ini", "Other Strip|<img src=\"OTHERID\">|N\r\nSite & Strip|<img src=\"STRIPID\">|Y\r\n");
+  WriteBytes("Pikora.ini",
+             "Other Strip|<img src=\"OTHERID\">|N\r\nSite & Strip|<img src=\"STRIPID\">|Y\r\n");
   Sites sites;
   sites.Set("site.example/", {200, "<img src=\"/art/a&amp;b.png\">"});
   sites.Set("site.example/art/a&b.png", {200, kPng, "image/png"});
@@ -337,8 +339,8 @@ TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   const testing::ProcessResult json = Check(sites.port(), "--check --json", kMonday);
   EXPECT_EQ(json.exitStatus, 0);
   EXPECT_EQ(json.out.rfind("{\"failure\":\"\",\"all\":false,\"ruleProblems\":[],\"strips\":[{"
-                          "\"token\":\"STRIPID\",\"name\":\"Site & Strip\"",
-                          0),
+                           "\"token\":\"STRIPID\",\"name\":\"Site & Strip\"",
+                           0),
             0u)
       << json.out;
   EXPECT_NE(json.out.find("\"good\":true,\"cause\":\"good\",\"warnings\":[]}],\"good\":1,"
@@ -420,8 +422,9 @@ TEST_F(CheckProcessTest, ChecksTheChosenStripsOrAll) {
   const testing::ProcessResult all = Check(sites.port(), "--check --all");
   EXPECT_EQ(all.exitStatus, 0) << all.out;
   EXPECT_EQ(all.out.rfind("Every rule of comics.ini, chosen or not:\n", 0), 0u) << all.out;
-  EXPECT_EQ(RowOf(all.out, "OTHERID").rfind("OTHERID  not chosen  http://other.example/ (HTTP 200", 0),
-            0u)
+  EXPECT_EQ(
+      RowOf(all.out, "OTHERID").rfind("OTHERID  not chosen  http://other.example/ (HTTP 200", 0),
+      0u)
       << all.out;
   EXPECT_NE(all.out.find("\n1 good, 0 broken, 1 not chosen\n"), std::string::npos) << all.out;
 }
