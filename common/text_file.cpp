@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -46,6 +48,13 @@ namespace {
 WriteResult Failed(WriteFailure failure) { return {failure, errno}; }
 
 }  // namespace
+
+std::string WriteFailureDetail(const std::string& path, const WriteResult& result) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? path : absolute.string()) + ": " +
+         (result.errnum != 0 ? std::strerror(result.errnum) : "the system gave no reason");
+}
 
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (IsUnwritableTarget(path)) return {WriteFailure::kOpen, EACCES};

@@ -28,6 +28,11 @@ struct WriteResult {
   bool ok() const { return failure == WriteFailure::kNone; }
 };
 
+// "PATH: REASON" for a failed write of |path|: the path made absolute, and
+// the system's text for |result|'s errno. Messages put it after their own
+// words, so that the user learns which file and why.
+std::string WriteFailureDetail(const std::string& path, const WriteResult& result);
+
 // Replaces |path| with exactly |bytes|. The bytes go to a new temporary file
 // beside the target (text_file_temporary.h), which is renamed over the target
 // only once it has been written and closed, so the old file stays whole after

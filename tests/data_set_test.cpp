@@ -286,15 +286,20 @@ TEST(DataSetTest, NoTokenIsPartOfAnother) {
   }
 }
 
+// The template page Pikora writes with every strip on offer chosen.
+std::string EveryStripTemplate() {
+  std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (pikora::CatalogueEntry& entry : entries) entry.selected = true;
+  const pikora::Catalogue everything(entries);
+  return pikora::TemplatePageText(everything, everything.EntryCount());
+}
+
 // Funnex's walk over a template of every strip on offer, each site
 // answering with its excerpt of the sample day: every strip shows its
 // image, and no token is left over.
 TEST(DataSetTest, SamplePageShowsEveryStrip) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
-  std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
-  for (pikora::CatalogueEntry& entry : entries) entry.selected = true;
-  const pikora::Catalogue everything(entries);
-  const std::string everyStrip = pikora::TemplatePageText(everything, everything.EntryCount());
+  const std::string everyStrip = EveryStripTemplate();
   struct Day {
     std::time_t now;
     const char* dayText;
@@ -346,6 +351,43 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
       EXPECT_EQ(page.find(rule.token), std::string::npos) << rule.token;
     }
   }
+}
+
+// A strip whose cut fails gets NotFound in place of its token. Every web
+// rule cuts the picture's whole address and every strip shows it as the
+// whole src, so a failed strip shows the picture file NotFound beside the
+// page, the card shipped with the data, and never a broken image.
+TEST(DataSetTest, AFailedStripShowsTheCard) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  for (const funnex::UrlRule& rule : rules.url) {
+    EXPECT_EQ(rule.form, funnex::UrlRuleForm::kAddress) << rule.token << " cuts a part only";
+  }
+  for (const pikora::CatalogueEntry& entry : ReadCatalogue()) {
+    for (const funnex::UrlRule& rule : rules.url) {
+      if (entry.htmlLine.find(rule.token) == std::string::npos) continue;
+      EXPECT_EQ(ImageSource(entry.htmlLine), rule.token) << entry.name;
+    }
+  }
+
+  comics::testing::ScopedTempDir dir;  // every site out of reach
+  std::filesystem::copy(kSource / "data" / "comics.ini", dir.path() / funnex::kRuleFile);
+  funnex::RecordingHost host;
+  funnex::ReaderSettings settings;
+  funnex::CRunContext context(
+      host,
+      std::make_unique<funnex::FakeHttpClient>(std::make_shared<funnex::FakeHttpClient::Shared>()),
+      settings);
+  std::string page = EveryStripTemplate();
+  context.ApplyRules(page, kTuesday15);
+  size_t cards = 0;
+  for (size_t at = page.find("<img src=\""); at != std::string::npos;
+       at = page.find("<img src=\"", at + 1)) {
+    cards += page.compare(at, 20, "<img src=\"NotFound\" ") == 0;
+  }
+  EXPECT_EQ(cards, rules.url.size()) << page;
+
+  const std::string card = ReadBytes(kSource / "data" / "NotFound");
+  EXPECT_EQ(card.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 // comic_in.htm is what Pikora writes on OK for the Pikora.ini beside it.

@@ -112,9 +112,11 @@ TEST_F(FileFaultTest, FunnexKeepsTheOldPageWhenItCantWrite) {
     std::string message;
   } rows[] = {
       {"read-only page", [] { comics::testing::MakeReadOnly("comic_out.htm"); }, "",
-       "Error Message: Can't open output file comic_out.htm .\n"},
+       "Error Message: Can't open output file comic_out.htm .  " +
+           (fs::current_path() / "comic_out.htm").string() + ": Permission denied\n"},
       {"read-only directory", [this] { comics::testing::MakeReadOnly(dir_.path()); }, "",
-       "Error Message: Can't open output file comic_out.htm .\n"},
+       "Error Message: Can't open output file comic_out.htm .  " +
+           (fs::current_path() / "comic_out.htm").string() + ": Permission denied\n"},
       {"full disk", [] {}, "ulimit -f 2",
        "Error Message: Can't write output file comic_out.htm :  File too large\n"},
   };

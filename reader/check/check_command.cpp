@@ -45,7 +45,7 @@ int RunCheckCommand(const FunnexOptions& options, const ReaderSettings& settings
   }
   CheckHost host;
   CWebAccess web(std::move(client), host, settings.port);
-  const CheckReport report = RunStripCheck(web, settings, bounds, settings.clock());
+  const CheckReport report = RunStripCheck(web, settings, bounds, settings.clock(), options.all);
 
   Put(stdout, options.json ? FormatCheckJson(report) : FormatCheckText(report));
   if (options.html) {

@@ -11,7 +11,7 @@ namespace funnex {
 // The page that --check --html writes, in the current directory.
 constexpr char kCheckPage[] = "comic_check.htm";
 
-// funnex --check [--json | --html] in the current directory: prints the
+// funnex --check [--all] [--json | --html] in the current directory: prints the
 // report on standard output (as JSON with --json); with --html also writes
 // kCheckPage and hands it to |openPage|. Returns the exit status: 0 when
 // every strip on the page is good, 1 otherwise or when the check could not

@@ -14,8 +14,23 @@ std::string Shortened(const std::string& text) {
   return text.size() <= kShown ? text : text.substr(0, kShown - 3) + "...";
 }
 
+// |text| on one line: a line end that a field of a spoiled rule holds
+// shows as "\n", so that each strip keeps to its row.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 std::string PageSummary(const CheckRow& row) {
   if (!row.urlRule) return "(date rule)";
+  if (row.asked.empty()) return "(not asked)";
   std::string text = row.asked;
   if (!row.finalUrl.empty() && row.finalUrl != row.asked) text += " -> " + row.finalUrl;
   text += " (";
@@ -58,6 +73,21 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
+// What the report covers, in one sentence.
+std::string Scope(const CheckReport& report) {
+  if (report.all) return std::string("Every rule of ") + kRuleFile + ", chosen or not:";
+  const std::string more =
+      std::string(" (funnex --check --all checks every rule of ") + kRuleFile + ")";
+  if (report.rows.empty())
+    return std::string("No strip is chosen on ") + kTemplatePage + more + ".";
+  if (report.rows.size() == 1)
+    return std::string("The strip chosen on ") + kTemplatePage + more + ":";
+  return "The " + std::to_string(report.rows.size()) + " strips chosen on " + kTemplatePage + more +
+         ":";
+}
+
+std::string RowVerdict(const CheckRow& row) { return row.onPage ? Verdict(row) : "not chosen"; }
+
 struct Counts {
   int good = 0, broken = 0, notOnPage = 0;
 };
@@ -82,7 +112,7 @@ std::string CheckCounts(const CheckReport& report) {
   const Counts counts = Count(report);
   std::string text =
       std::to_string(counts.good) + " good, " + std::to_string(counts.broken) + " broken";
-  if (counts.notOnPage > 0) text += ", " + std::to_string(counts.notOnPage) + " not on the page";
+  if (counts.notOnPage > 0) text += ", " + std::to_string(counts.notOnPage) + " not chosen";
   if (!report.ruleProblems.empty()) {
     text += "; " + std::to_string(report.ruleProblems.size()) + " line" +
             (report.ruleProblems.size() == 1 ? "" : "s") + " of " + kRuleFile +
@@ -98,10 +128,10 @@ std::string FormatCheckText(const CheckReport& report) {
     text += std::string(kRuleFile) + " line " + std::to_string(problem.line) + ": " + problem.why +
             ": " + problem.text + "\n";
   }
+  if (report.failure.empty()) text += Scope(report) + "\n";
   for (const CheckRow& row : report.rows) {
-    text += row.token + "  " + (row.onPage ? Verdict(row) : "not on the page") + "  " +
-            PageSummary(row);
-    if (row.urlRule) text += "  id " + Shortened(row.identifier);
+    text += OneLine(row.token) + "  " + RowVerdict(row) + "  " + PageSummary(row);
+    if (row.urlRule) text += "  id " + OneLine(Shortened(row.identifier));
     text += "  image " + ImageSummary(row);
     if (!row.warnings.empty()) text += "  [" + Warnings(row, "; ") + "]";
     text += "\n";
@@ -111,7 +141,8 @@ std::string FormatCheckText(const CheckReport& report) {
 
 std::string FormatCheckJson(const CheckReport& report) {
   const Counts counts = Count(report);
-  std::string json = "{\"failure\":" + JsonString(report.failure) + ",\"ruleProblems\":[";
+  std::string json = "{\"failure\":" + JsonString(report.failure) +
+                     ",\"all\":" + (report.all ? "true" : "false") + ",\"ruleProblems\":[";
   for (size_t i = 0; i < report.ruleProblems.size(); ++i) {
     const RuleLineProblem& problem = report.ruleProblems[i];
     json += std::string(i == 0 ? "" : ",") + "{\"line\":" + std::to_string(problem.line) +
@@ -122,6 +153,7 @@ std::string FormatCheckJson(const CheckReport& report) {
     const CheckRow& row = report.rows[i];
     json +=
         std::string(i == 0 ? "" : ",") + "{\"token\":" + JsonString(row.token) +
+        ",\"name\":" + JsonString(row.name) +
         ",\"rule\":" + (row.urlRule ? "\"url\"" : "\"date\"") +
         ",\"onPage\":" + (row.onPage ? "true" : "false") + ",\"asked\":" + JsonString(row.asked) +
         ",\"final\":" + JsonString(row.finalUrl) + ",\"status\":" + std::to_string(row.status) +
@@ -143,7 +175,17 @@ std::string FormatCheckJson(const CheckReport& report) {
 }
 
 std::string FormatCheckHtml(const CheckReport& report) {
-  std::string html = "<html><head><title>Strip check</title></head><body>\n<h3>Strip check</h3>\n";
+  // A fixed table as wide as the window, whose long addresses wrap, so the
+  // page never scrolls sideways.
+  std::string html =
+      "<html><head><title>Strip check</title><style>\n"
+      "body { font-family: sans-serif; }\n"
+      "table { border-collapse: collapse; width: 100%; table-layout: fixed; }\n"
+      "th, td { border: 1px solid #999; padding: 3px; text-align: left; vertical-align: top;"
+      " word-break: break-word; overflow-wrap: anywhere; }\n"
+      "li, code { word-break: break-word; overflow-wrap: anywhere; }\n"
+      "small { color: #555; }\n"
+      "</style></head><body>\n<h3>Strip check</h3>\n";
   if (!report.failure.empty()) html += "<p>" + EscapeMarkup(report.failure) + "</p>\n";
   if (!report.ruleProblems.empty()) {
     html += "<p>Lines of " + std::string(kRuleFile) + " that are not read as meant:</p><ul>\n";
@@ -153,14 +195,20 @@ std::string FormatCheckHtml(const CheckReport& report) {
     }
     html += "</ul>\n";
   }
+  if (report.failure.empty()) html += "<p>" + EscapeMarkup(Scope(report)) + "</p>\n";
   html +=
-      "<table border=\"1\" cellpadding=\"3\">\n<tr><th>strip</th><th>verdict</th><th>page</th>"
+      "<table>\n<colgroup><col style=\"width: 14%\"><col style=\"width: 18%\">"
+      "<col style=\"width: 22%\"><col style=\"width: 14%\"><col style=\"width: 18%\">"
+      "<col style=\"width: 14%\"></colgroup>\n"
+      "<tr><th>strip</th><th>verdict</th><th>page</th>"
       "<th>identifier</th><th>image</th><th>notes</th></tr>\n";
   for (const CheckRow& row : report.rows) {
-    html += "<tr><td>" + EscapeMarkup(row.token) + "</td><td>" +
-            EscapeMarkup(row.onPage ? Verdict(row) : "not on the page") + "</td><td>" +
+    const std::string token = EscapeMarkup(OneLine(row.token));
+    const std::string strip =
+        row.name.empty() ? token : EscapeMarkup(row.name) + " <small>" + token + "</small>";
+    html += "<tr><td>" + strip + "</td><td>" + EscapeMarkup(RowVerdict(row)) + "</td><td>" +
             EscapeMarkup(PageSummary(row)) + "</td><td>" +
-            EscapeMarkup(row.urlRule ? Shortened(row.identifier) : "") + "</td><td>" +
+            EscapeMarkup(row.urlRule ? OneLine(Shortened(row.identifier)) : "") + "</td><td>" +
             EscapeMarkup(ImageSummary(row)) + "</td><td>" + EscapeMarkup(Warnings(row, "; ")) +
             "</td></tr>\n";
   }

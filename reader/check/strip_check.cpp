@@ -9,6 +9,7 @@
 
 #include "common/text_file.h"
 #include "reader/check/image_sources.h"
+#include "reader/check/strip_names.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
@@ -23,7 +24,6 @@
 namespace funnex {
 namespace {
 
-constexpr char kTemplatePage[] = "comic_in.htm";
 // Enough of an image file to tell its kind.
 constexpr size_t kImageHead = 64;
 
@@ -173,6 +173,22 @@ std::string LikelyImage(const std::vector<std::string>& dateLines,
   return "";
 }
 
+// A rule whose fields hold a line end was read from a line that is no rule
+// and the line after it. The cause names the line, which the report names
+// above; empty for a rule read from its own line.
+std::string SpoiledRuleCause(const UrlRule& rule, const std::vector<RuleLineProblem>& problems) {
+  std::string line = rule.token + "|" + rule.host + "|" + rule.path + "|" + rule.marker;
+  if (line.find('\n') == std::string::npos) return "";
+  line.resize(line.find('\n'));
+  for (const RuleLineProblem& problem : problems) {
+    if (problem.text == line) {
+      return "line " + std::to_string(problem.line) + " of " + kRuleFile +
+             " is not a rule, and this rule runs on into the line after it";
+    }
+  }
+  return std::string("its line of ") + kRuleFile + " is not a rule";
+}
+
 }  // namespace
 
 bool CheckReport::AllGood() const {
@@ -182,8 +198,9 @@ bool CheckReport::AllGood() const {
 }
 
 CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
-                          const HttpClientOptions& bounds, std::time_t now) {
+                          const HttpClientOptions& bounds, std::time_t now, bool all) {
   CheckReport report;
+  report.all = all;
   const std::tm baseDate = BaseDate(now);
   std::string bytes;
   if (!comics::ReadWholeFile(kRuleFile, &bytes)) {
@@ -210,9 +227,11 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     ReplaceAll(datePage, rule.name, DateRuleText(rule.name, rule.dayOffset, rule.text, baseDate));
   }
 
-  // Every URL rule's page and every image, side by side. An image is asked
-  // for as soon as its address is likely: a strip's as soon as its own page
-  // has been cut, and asked again only when the whole walk gives another.
+  const StripNames names = StripNames::Read();
+
+  // The pages and the images, side by side. An image is asked for as soon
+  // as its address is likely: a strip's as soon as its own page has been
+  // cut, and asked again only when the whole walk gives another.
   struct ImageAnswer {
     std::string image;
     std::string verdict;
@@ -239,10 +258,9 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
 
   report.rows.resize(urlRules.size());
   std::vector<char> found(urlRules.size(), 0);
-  std::vector<FetchPool::Ticket> pageTickets;
-  for (size_t i = 0; i < urlRules.size(); ++i) {
-    report.rows[i].token = urlRules[i].token;
-    pageTickets.push_back(pool.Add(urlRules[i].host, [&, i]() noexcept {
+  std::vector<std::optional<FetchPool::Ticket>> pageTickets(urlRules.size());
+  const auto askPage = [&](size_t i) {
+    pageTickets[i] = pool.Add(urlRules[i].host, [&, i]() noexcept {
       bool ok = false;
       try {
         CheckPage(web, settings, bounds, urlRules[i], report.rows[i], ok);
@@ -250,7 +268,20 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
         report.rows[i].cause = "out of memory";
       }
       found[i] = ok;
-    }));
+    });
+  };
+  // The pages of the chosen strips are asked for at once; a token that only
+  // an earlier strip's identifier puts on the page is seen by the walk below.
+  for (size_t i = 0; i < urlRules.size(); ++i) {
+    CheckRow& row = report.rows[i];
+    row.token = urlRules[i].token;
+    row.name = names.NameFor(row.token);
+    row.cause = SpoiledRuleCause(urlRules[i], report.ruleProblems);
+    if (!row.cause.empty()) {
+      row.identifier = "NotFound";  // as the run, whose fetch of it fails
+    } else if (all || datePage.find(row.token) != std::string::npos) {
+      askPage(i);
+    }
   }
 
   // The template's images: a URL rule's is the first that holds its token;
@@ -271,6 +302,7 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
       if (date == std::string_view::npos) continue;
       CheckRow row;
       row.token = dateRules[date].name;
+      row.name = names.NameFor(templateSources[k]);
       row.urlRule = false;
       row.image = dateSources[k];
       dateRows.push_back(row);
@@ -278,24 +310,26 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     }
   }
 
-  // As each page is cut, the image its strip will most likely show.
+  // The page as the walk makes it, rule after rule; as each page is cut,
+  // the image its strip will most likely show.
   std::vector<ImageAnswer*> answerOf(urlRules.size(), nullptr);
-  for (size_t i = 0; i < urlRules.size(); ++i) {
-    pool.Wait(pageTickets[i]);
-    const std::string likely =
-        LikelyImage(dateLines, urlRules, i, EscapeMarkup(report.rows[i].identifier));
-    if (!likely.empty()) answerOf[i] = askImage(likely);
-  }
-  report.rows.insert(report.rows.end(), dateRows.begin(), dateRows.end());
-  answerOf.insert(answerOf.end(), dateAnswers.begin(), dateAnswers.end());
-
-  // The page as the walk would make it, rule after rule, and the images on it.
   std::string dayPage = datePage;
   for (size_t i = 0; i < urlRules.size(); ++i) {
     CheckRow& row = report.rows[i];
     row.onPage = dayPage.find(urlRules[i].token) != std::string::npos;
+    if (row.onPage && !pageTickets[i] && row.cause.empty()) askPage(i);
+    if (pageTickets[i]) pool.Wait(*pageTickets[i]);
+    if (found[i]) {
+      const std::string likely = LikelyImage(dateLines, urlRules, i, EscapeMarkup(row.identifier));
+      if (!likely.empty()) answerOf[i] = askImage(likely);
+    }
     if (row.onPage) ReplaceAll(dayPage, urlRules[i].token, EscapeMarkup(row.identifier));
   }
+  report.rows.insert(report.rows.end(), dateRows.begin(), dateRows.end());
+  answerOf.insert(answerOf.end(), dateAnswers.begin(), dateAnswers.end());
+
+  // The images on the day's page; none for a strip whose cut failed, whose
+  // image stands for no picture of the strip.
   const std::vector<std::string> dayLines = SplitLines(dayPage);
   for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
     const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
@@ -304,6 +338,7 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
       const size_t url = FirstRuleIn(dateSources[k], urlRules, urlToken);
       if (url == std::string_view::npos || !report.rows[url].image.empty()) continue;
       report.rows[url].image = daySources[k];
+      if (!found[url]) continue;
       if (answerOf[url] == nullptr || answerOf[url]->image != daySources[k]) {
         answerOf[url] = askImage(daySources[k]);
       }
@@ -325,9 +360,8 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     const bool pageGood = !row.urlRule || (cut && row.cause.empty());
     if (pageGood && !row.image.empty() && !imageGood[i])
       row.cause = "the image: " + row.imageVerdict;
-    if (row.cause.empty() && row.urlRule && row.image.empty()) {
-      row.warnings.push_back(row.onPage ? "no image on the page shows it"
-                                        : "not on the page: not chosen in Pikora");
+    if (row.cause.empty() && row.urlRule && row.onPage && row.image.empty()) {
+      row.warnings.push_back("no image on the page shows it");
     }
     row.good = row.cause.empty();
     if (row.good) row.cause = "good";
@@ -336,6 +370,9 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
         today > entry->changedDay) {
       row.warnings.push_back("unchanged for " + Plural(today - entry->changedDay, "day"));
     }
+  }
+  if (!all) {
+    std::erase_if(report.rows, [](const CheckRow& row) { return !row.onPage; });
   }
   return report;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // funnex --check: which strips work today, and why not. It reads the
-// current directory's comics.ini, comic_in.htm and strip history, asks
-// every URL rule's page and every strip's image, and writes nothing.
+// current directory's comics.ini, comic_in.htm, strip history and the
+// catalogue's names (Pikora.ini), asks the page of each URL rule whose
+// strip is chosen on comic_in.htm (or of every URL rule) and the image of
+// each strip on the page, and writes nothing.
 
 #include <ctime>
 #include <string>
@@ -14,11 +16,15 @@
 
 namespace funnex {
 
+// The template page whose strips are checked, in the current directory.
+constexpr char kTemplatePage[] = "comic_in.htm";
+
 // One strip: a URL rule, or a date rule that builds an image address.
 struct CheckRow {
   std::string token;
+  std::string name;  // the strip's name in the catalogue; empty when unknown
   bool urlRule = true;
-  bool onPage = true;  // the token is on the template page
+  bool onPage = true;  // the token is on the template page: the strip is chosen
   // The URL rule's page: the address asked, the one that answered.
   std::string asked;
   std::string finalUrl;
@@ -35,6 +41,7 @@ struct CheckRow {
 };
 
 struct CheckReport {
+  bool all = false;     // every URL rule has a row; otherwise only the chosen strips
   std::string failure;  // why the check could not run at all; empty when it ran
   std::vector<RuleLineProblem> ruleProblems;
   std::vector<CheckRow> rows;
@@ -42,8 +49,11 @@ struct CheckReport {
 };
 
 // Checks the strips of the current directory for the day of |now|, with
-// the fetch limits of |settings|; every fetch goes through |web|.
+// the fetch limits of |settings|; every fetch goes through |web|. The
+// strips chosen on comic_in.htm, or with |all| every URL rule, chosen or
+// not. No image is asked for a strip whose cut failed, and no page for a
+// rule read from a line that is not a rule.
 CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
-                          const HttpClientOptions& bounds, std::time_t now);
+                          const HttpClientOptions& bounds, std::time_t now, bool all);
 
 }  // namespace funnex

@@ -73,6 +73,7 @@ class Parser {
     if (!seen_.insert(arg).second) return Fail("option '" + arg + "' given twice");
     if (arg == "--help") return Flag(arg, [&] { help_ = true; });
     if (arg == "--check") return Flag(arg, [&] { check_ = true; });
+    if (arg == "--all") return Flag(arg, [&] { options_->all = true; });
     if (arg == "--json") return Flag(arg, [&] { options_->json = true; });
     if (arg == "--html") return Flag(arg, [&] { options_->html = true; });
     if (arg == "--suggest") return Value(arg, &options_->suggest);
@@ -135,8 +136,9 @@ class Parser {
     if (check_ + suggest + run > 1) {
       return Fail("--check, --suggest and the options of a run go one at a time");
     }
-    if ((options_->json || options_->html) && !check_) {
-      return Fail(std::string(options_->json ? "--json" : "--html") + " goes with --check");
+    if ((options_->all || options_->json || options_->html) && !check_) {
+      const char* name = options_->all ? "--all" : options_->json ? "--json" : "--html";
+      return Fail(std::string(name) + " goes with --check");
     }
     if (options_->json && options_->html) return Fail("--json and --html go one at a time");
     if (!options_->base.empty() && !suggest) return Fail("--base goes with --suggest");
@@ -168,7 +170,7 @@ bool ParseFunnexOptions(const std::vector<std::string>& args, FunnexOptions* opt
 
 std::string FunnexUsage() {
   return "Usage: funnex [--archive DIR [--keep DAYS]] [--date YYYY-MM-DD]\n"
-         "       funnex --check [--json | --html]\n"
+         "       funnex --check [--all] [--json | --html]\n"
          "       funnex --suggest ADDRESS\n"
          "       funnex --suggest FILE --base ADDRESS\n"
          "       funnex --help\n"
@@ -181,8 +183,10 @@ std::string FunnexUsage() {
          "  --keep DAYS     with --archive: remove archived days older than DAYS days\n"
          "  --date DAY      the date rules use DAY (YYYY-MM-DD) instead of today; URL rules\n"
          "                  still fetch the sites' current pages\n"
-         "  --check         fetch every strip's page and image and say which work today,\n"
-         "                  and why not; writes no page. Exit status 1 when any is broken\n"
+         "  --check         fetch the page and image of each strip chosen on comic_in.htm\n"
+         "                  and say which work today, and why not; writes no page. Exit\n"
+         "                  status 1 when any is broken\n"
+         "  --all           with --check: every rule of comics.ini, chosen or not\n"
          "  --json          with --check: the rows as JSON\n"
          "  --html          with --check: write comic_check.htm and open it\n"
          "  --suggest ADDRESS\n"

@@ -12,7 +12,7 @@ namespace funnex {
 enum class FunnexCommand {
   kRun,      // the day's page (the only command without arguments)
   kHelp,     // --help: the usage on standard output
-  kCheck,    // --check [--json | --html]: which strips work today, and why not
+  kCheck,    // --check [--all] [--json | --html]: which strips work today, and why not
   kSuggest,  // --suggest ADDRESS | --suggest FILE --base ADDRESS: rules from a page
 };
 
@@ -27,6 +27,7 @@ struct CalendarDay {
 struct FunnexOptions {
   FunnexCommand command = FunnexCommand::kRun;
   // --check
+  bool all = false;   // --all: every rule of comics.ini, not only the chosen strips
   bool json = false;  // --json: the rows as JSON
   bool html = false;  // --html: comic_check.htm, opened like the day's page
   // --suggest: an http(s) address, or a saved page's file when base is set.

@@ -142,8 +142,9 @@ bool CRunContext::WriteOutputPage(const std::string& page) {
       outputWritten_ = true;
       return true;
     case comics::WriteFailure::kOpen:
-      host_.ShowMessage("Error Message",
-                        std::string("Can't open output file ") + kOutputPage + " .");
+      host_.ShowMessage("Error Message", std::string("Can't open output file ") + kOutputPage +
+                                             " .  " +
+                                             comics::WriteFailureDetail(kOutputPage, written));
       return false;
     case comics::WriteFailure::kWrite:
     case comics::WriteFailure::kClose:

@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/markup_escape.h"
+#include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/strip_fetcher.h"
@@ -34,6 +35,10 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
   std::string bytes;
   comics::ReadWholeFile(kRuleFile, &bytes);  // a missing file holds no rules
   const std::string rules = comics::FromWindowsText(bytes);
+  // A line that is no rule spoils the rules around it without a word from
+  // the reader below; one line names them, and --check tells why.
+  const std::string warning = NotRulesWarning(CheckRuleLines(rules, baseDate));
+  if (!warning.empty()) host().ExplainFailure(warning);
   RuleReader file(rules);
 
   DateRule dateRule;

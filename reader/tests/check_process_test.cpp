@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/text_file.h"
@@ -36,10 +37,17 @@ const std::string kGif("GIF89a\x01\0\x01\0\0\0\0;", 14);
 // answers as set, everything else 404.
 class Sites {
  public:
+  // A constructor, so that a reply names only the fields it sets.
   struct Reply {
-    int status = 200;
+    Reply(int status = 200, std::string body = "", std::string contentType = "text/html",
+          std::string location = "")
+        : status(status),
+          body(std::move(body)),
+          contentType(std::move(contentType)),
+          location(std::move(location)) {}
+    int status;
     std::string body;
-    std::string contentType = "text/html";
+    std::string contentType;
     std::string location;
   };
 
@@ -249,6 +257,14 @@ TEST_F(CheckProcessTest, NamesTheCauseOfEachBrokenStrip) {
         << status.expected << "\n"
         << result.out;
   }
+  // A strip whose cut failed shows NotFound; no image is asked for it.
+  EXPECT_NE(
+      RowOf(result.out, "NOMARK").find("  image http://img.example/art/NotFound.png: not asked"),
+      std::string::npos)
+      << result.out;
+  for (const std::string& asked : sites.asked()) {
+    EXPECT_EQ(asked.find("NotFound"), std::string::npos) << asked;
+  }
   EXPECT_EQ(RowOf(result.out, "GOOD").find("unchanged"), std::string::npos);  // changed today
   EXPECT_EQ(RowOf(result.out, "WWW").find("moved"), std::string::npos);
   EXPECT_NE(RowOf(result.out, "DATEFILE")
@@ -304,6 +320,8 @@ TEST_F(CheckProcessTest, NamesFailuresOfTheConnection) {
 TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   WriteBytes("comics.ini", "URL|\r\nSTRIPID|site.example|/|src=\"|ADDRESS\r\n");
   WriteBytes("comic_in.htm", "<img src=\"STRIPID\">\r\n");
+  WriteBytes("Pikora.ini",
+             "Other Strip|<img src=\"OTHERID\">|N\r\nSite & Strip|<img src=\"STRIPID\">|Y\r\n");
   Sites sites;
   sites.Set("site.example/", {200, "<img src=\"/art/a&amp;b.png\">"});
   sites.Set("site.example/art/a&b.png", {200, kPng, "image/png"});
@@ -320,9 +338,10 @@ TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
 
   const testing::ProcessResult json = Check(sites.port(), "--check --json", kMonday);
   EXPECT_EQ(json.exitStatus, 0);
-  EXPECT_EQ(
-      json.out.rfind("{\"failure\":\"\",\"ruleProblems\":[],\"strips\":[{\"token\":\"STRIPID\"", 0),
-      0u)
+  EXPECT_EQ(json.out.rfind("{\"failure\":\"\",\"all\":false,\"ruleProblems\":[],\"strips\":[{"
+                           "\"token\":\"STRIPID\",\"name\":\"Site & Strip\"",
+                           0),
+            0u)
       << json.out;
   EXPECT_NE(json.out.find("\"good\":true,\"cause\":\"good\",\"warnings\":[]}],\"good\":1,"
                           "\"broken\":0,\"notOnPage\":0}\n"),
@@ -333,8 +352,11 @@ TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   EXPECT_EQ(html.exitStatus, 0);
   const std::string checkPage = (dir_.path() / "comic_check.htm").string();
   EXPECT_EQ(html.out.substr(html.out.size() - checkPage.size() - 1), checkPage + "\n");
-  EXPECT_NE(ReadBytes("comic_check.htm").find("<tr><td>STRIPID</td><td>good</td>"),
-            std::string::npos);
+  // The page names the strip as the catalogue does, with its token beside.
+  EXPECT_NE(ReadBytes("comic_check.htm")
+                .find("<tr><td>Site&#32;&&#32;Strip <small>STRIPID</small></td><td>good</td>"),
+            std::string::npos)
+      << ReadBytes("comic_check.htm");
 
   for (const char* written : {"comic_out.htm", "version.txt", "strip_history.txt"}) {
     EXPECT_FALSE(std::filesystem::exists(written)) << written;
@@ -344,26 +366,67 @@ TEST_F(CheckProcessTest, AllGoodExitsZeroAndWritesNothing) {
   }
 }
 
-// The lines of comics.ini that are not rules come first, and fail the check.
+// The lines of comics.ini that are not rules come first, and fail the
+// check. A rule read from a line that lost a field and the line after it is
+// one row, and its page is not asked.
 TEST_F(CheckProcessTest, NamesTheLinesThatAreNotRules) {
   WriteBytes("comics.ini",
-             "# my strips\r\nDAY|x|%d\r\nURL|\r\nA|a.example|/\r\nB|b.example|/|m\r\n");
-  WriteBytes("comic_in.htm", "<p>DAY</p>\r\n");
-  comics::testing::ClosedPort unused;
-  const testing::ProcessResult result = Check(unused.port());
+             "# my strips\r\nDAY|x|%d\r\nAHEAD|-1|%d\r\nURL|\r\nA|a.example|/\r\n"
+             "B|b.example|/|m\r\n");
+  WriteBytes("comic_in.htm", "<p>DAY AHEAD</p><img src=\"http://a.example/A.png\">\r\n");
+  Sites sites;
+  const testing::ProcessResult result = Check(sites.port());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out.rfind(
-                "comics.ini line 1: comments are not allowed: the line is read as a rule and "
-                "spoils those after it: # my strips\n"
-                "comics.ini line 2: the day count \"x\" is not a whole number (read as 0): "
-                "DAY|x|%d\n"
-                "comics.ini line 4: a web rule needs four fields, token|host|path|marker; this "
-                "one runs on into the next line and spoils the rule there: A|a.example|/\n",
-                0),
+  EXPECT_EQ(result.out,
+            "comics.ini line 1: comments are not allowed: the line is read as a rule and "
+            "spoils those after it: # my strips\n"
+            "comics.ini line 2: the day count \"x\" is not a whole number (read as 0): "
+            "DAY|x|%d\n"
+            "comics.ini line 3: the day count -1 is negative: it counts days back, so the rule "
+            "gives a day after today's: AHEAD|-1|%d\n"
+            "comics.ini line 5: a web rule needs four fields, token|host|path|marker; this "
+            "one runs on into the next line and spoils the rule there: A|a.example|/\n"
+            "The strip chosen on comic_in.htm (funnex --check --all checks every rule of "
+            "comics.ini):\n"
+            "A  broken: line 5 of comics.ini is not a rule, and this rule runs on into the line "
+            "after it  (not asked)  id NotFound  image http://a.example/NotFound.png: not asked\n"
+            "0 good, 1 broken; 4 lines of comics.ini not read as meant\n");
+  EXPECT_TRUE(sites.asked().empty());
+}
+
+// By default the check asks only for the strips chosen on comic_in.htm;
+// --all checks every rule, and the others say "not chosen".
+TEST_F(CheckProcessTest, ChecksTheChosenStripsOrAll) {
+  WriteBytes("comics.ini",
+             "URL|\r\nCHOSENID|chosen.example|/|src=\"|ADDRESS\r\n"
+             "OTHERID|other.example|/|src=\"|ADDRESS\r\n");
+  WriteBytes("comic_in.htm", "<img src=\"CHOSENID\">\r\n");
+  Sites sites;
+  sites.Set("chosen.example/", {200, "<img src=\"/c.png\">"});
+  sites.Set("chosen.example/c.png", {200, kPng, "image/png"});
+  sites.Set("other.example/", {200, "<img src=\"/o.png\">"});
+
+  const testing::ProcessResult chosen = Check(sites.port());
+  EXPECT_EQ(chosen.exitStatus, 0) << chosen.out;
+  EXPECT_EQ(chosen.out.rfind("The strip chosen on comic_in.htm (funnex --check --all checks every "
+                             "rule of comics.ini):\nCHOSENID  good  ",
+                             0),
             0u)
-      << result.out;
-  EXPECT_NE(result.out.find("; 3 lines of comics.ini not read as meant\n"), std::string::npos)
-      << result.out;
+      << chosen.out;
+  EXPECT_EQ(RowOf(chosen.out, "OTHERID"), "");
+  EXPECT_NE(chosen.out.find("\n1 good, 0 broken\n"), std::string::npos) << chosen.out;
+  for (const std::string& asked : sites.asked()) {
+    EXPECT_EQ(asked.rfind("chosen.example/", 0), 0u) << asked;
+  }
+
+  const testing::ProcessResult all = Check(sites.port(), "--check --all");
+  EXPECT_EQ(all.exitStatus, 0) << all.out;
+  EXPECT_EQ(all.out.rfind("Every rule of comics.ini, chosen or not:\n", 0), 0u) << all.out;
+  EXPECT_EQ(
+      RowOf(all.out, "OTHERID").rfind("OTHERID  not chosen  http://other.example/ (HTTP 200", 0),
+      0u)
+      << all.out;
+  EXPECT_NE(all.out.find("\n1 good, 0 broken, 1 not chosen\n"), std::string::npos) << all.out;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(CommandLineTest, GoodCommands) {
   EXPECT_EQ(check.command, FunnexCommand::kCheck);
   EXPECT_TRUE(check.json);
   EXPECT_TRUE(Parse({"--html", "--check"}).html);
+  EXPECT_FALSE(check.all);
+  EXPECT_TRUE(Parse({"--check", "--all", "--html"}).all);
 
   FunnexOptions suggest = Parse({"--suggest", "page.htm", "--base=https://example.com/a/"});
   EXPECT_EQ(suggest.command, FunnexCommand::kSuggest);
@@ -50,6 +52,8 @@ TEST(CommandLineTest, BadUsageIsRejectedWithItsReason) {
       {{"--suggest"}, "option '--suggest' needs a value"},
       {{"--archive="}, "option '--archive' needs a value"},
       {{"--json"}, "--json goes with --check"},
+      {{"--all"}, "--all goes with --check"},
+      {{"--all", "--archive", "a"}, "--all goes with --check"},
       {{"--check", "--json", "--html"}, "--json and --html go one at a time"},
       {{"--base", "https://a/"}, "--base goes with --suggest"},
       {{"--keep", "3"}, "--keep goes with --archive"},

@@ -70,8 +70,25 @@ TEST_F(FunnexProcessTest, ReadOnlyOutputPageIsReportedAndKept) {
   comics::testing::MakeReadOnly("comic_out.htm");
   testing::ProcessResult result = Run();
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "Error Message: Can't open output file comic_out.htm .\n");
+  EXPECT_EQ(result.err, "Error Message: Can't open output file comic_out.htm .  " + PagePath() +
+                            ": Permission denied\n");
   EXPECT_EQ(ReadBytes("comic_out.htm"), "old page\r\n");
+}
+
+// Lines of comics.ini that are no rules are named in one line on standard
+// error; the lines on standard output and the page are what the rules as
+// read make of them, as before.
+TEST_F(FunnexProcessTest, NamesTheLinesOfTheRulesThatAreNoRules) {
+  WriteBytes("comic_in.htm", "<p>DAY</p>\r\n<img src=\"QCID\">\r\n");
+  WriteBytes("comics.ini",
+             "DAY|0|%d\r\nURL|\r\nXKCDID|xkcd.com|/\r\nQCID|qc.example|/|src=\"|ADDRESS\r\n"
+             "# mine\r\n");
+  const testing::ProcessResult result = Run();
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "comics.ini: lines 3 and 5 are not rules; funnex --check names them\n");
+  EXPECT_EQ(result.out,
+            "Skipping unused token XKCDID\nDone!  Lauching Web Browser.\n" + PagePath() + "\n");
+  EXPECT_EQ(ReadBytes("comic_out.htm"), "<p>15</p>\r\n<img src=\"QCID\">\r\n");
 }
 
 TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
@@ -91,7 +108,7 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   page = ReadBytes("comic_out.htm");
   EXPECT_NE(page.find("xkcd for Tuesday, December 15\""), std::string::npos);
-  EXPECT_NE(page.find("https://imgs.xkcd.com/comics/NotFound.png"), std::string::npos);
+  EXPECT_NE(page.find("<img src=\"NotFound\" alt=\"xkcd for Tuesday"), std::string::npos);
   EXPECT_NE(page.find("https://www.kevinandkell.com/2026/strips/kk20261215.jpg"),
             std::string::npos);
   EXPECT_NE(result.out.find("Skipping unused token PENNYARCADEID\n"), std::string::npos);

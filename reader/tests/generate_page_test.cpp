@@ -93,7 +93,10 @@ TEST_F(GeneratePageTest, OutputPageReplacesOldWholeOrReportsReadOnlyTarget) {
   EXPECT_FALSE(context.WriteOutputPage("new\n"));
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0],
-            (RecordingHost::Box{"Error Message", "Can't open output file comic_out.htm ."}));
+            (RecordingHost::Box{"Error Message",
+                                "Can't open output file comic_out.htm .  " +
+                                    (std::filesystem::current_path() / "comic_out.htm").string() +
+                                    ": Permission denied"}));
   EXPECT_EQ(ReadBytes("comic_out.htm"), std::string("a\r\nb\0c\r\n", 8));
 }
 

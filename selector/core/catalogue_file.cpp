@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "common/text_file.h"
 #include "selector/core/update_merge.h"
@@ -48,6 +49,18 @@ void ReportKeptLines(const std::vector<KeptLine>& keptLines, BoxHost& boxes) {
       " kept in the file as " + (count == 1 ? "it stands" : "they stand") +
       "; mend " + (count == 1 ? "it" : "them") + " with a text editor.";
   boxes.ShowBox({BoxIcon::kError, "Error Message", text});
+}
+
+// The box for a catalogue of no entries: without it Pikora would show
+// empty buttons, and OK would replace the user's page with one of no strips.
+void ReportEmptyCatalogue(BoxHost& boxes) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(kCatalogueFileName, error);
+  boxes.ShowBox({BoxIcon::kError, "Error Message",
+                 "No strip could be read from " +
+                     (error ? std::string(kCatalogueFileName) : path.string()) +
+                     ": the catalogue is empty, so there is nothing to choose from.  OK will "
+                     "leave comic_in.htm as it is."});
 }
 
 }  // namespace
@@ -117,6 +130,7 @@ bool LoadCatalogue(Catalogue* catalogue, BoxHost& boxes) {
   ReportKeptLines(parsed.keptLines, boxes);
   Catalogue loaded(std::move(parsed.entries), std::move(parsed.keptLines));
   MergeUpdateFile(&loaded, boxes);
+  if (loaded.EntryCount() == 0) ReportEmptyCatalogue(boxes);
   *catalogue = std::move(loaded);
   return true;
 }
@@ -127,7 +141,9 @@ bool SaveCatalogue(const Catalogue& catalogue, BoxHost& boxes) {
       comics::ToWindowsText(FormatCatalogue(catalogue.entries(), catalogue.keptLines())));
   if (result.ok()) return true;
   if (result.failure == comics::WriteFailure::kOpen) {
-    boxes.ShowBox({BoxIcon::kError, "Error Message", kCantOpenText});
+    boxes.ShowBox({BoxIcon::kError, "Error Message",
+                   kCantOpenText + std::string("\n\n") +
+                       comics::WriteFailureDetail(kCatalogueFileName, result)});
   } else {
     boxes.ShowBox({BoxIcon::kError, "Error Message",
                    kCantWriteText + std::string(std::strerror(result.errnum))});

@@ -45,6 +45,8 @@ std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries,
 // shows the error box, leaves |*catalogue| alone and returns false: the
 // program must then end without showing a dialog or writing a file. Lines
 // that are no entries are kept, and one box names those that are not blank.
+// A catalogue left without entries gets a box that says so and names the
+// file.
 bool LoadCatalogue(Catalogue* catalogue, BoxHost& boxes);
 
 // Replaces Pikora.ini with every entry of |catalogue| in catalogue order.

@@ -26,9 +26,14 @@ std::string TemplatePageText(const Catalogue& catalogue, int entryCount) {
 }
 
 bool WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes) {
+  if (catalogue.EntryCount() == 0) return true;
   const std::string page = comics::ToWindowsText(TemplatePageText(catalogue, entryCount));
-  if (comics::WriteFileSafely(kTemplatePageName, page).ok()) return true;
-  boxes.ShowBox({BoxIcon::kNone, "Error", "Can't open HTML output file", BoxOwner::kDialog});
+  const comics::WriteResult written = comics::WriteFileSafely(kTemplatePageName, page);
+  if (written.ok()) return true;
+  boxes.ShowBox({BoxIcon::kNone, "Error",
+                 "Can't open HTML output file\n\n" +
+                     comics::WriteFailureDetail(kTemplatePageName, written),
+                 BoxOwner::kDialog});
   return false;
 }
 

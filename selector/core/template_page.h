@@ -25,6 +25,9 @@ std::string TemplatePageText(const Catalogue& catalogue, int entryCount);
 
 // Replaces comic_in.htm with TemplatePageText(). When that fails, the old
 // page stays whole, a box over the dialog says so, and the result is false.
+// A catalogue of no entries writes nothing and gives true: a page of no
+// strips made from it would throw the user's choice away (LoadCatalogue()
+// has said so).
 bool WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes);
 
 }  // namespace pikora

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "recording_boxes.h"
 #include "tests/temp_dir.h"
 
@@ -160,9 +162,44 @@ TEST(CatalogueFileTest, ReadOnlyFileIsKeptAndReported) {
   RecordingBoxes boxes;
   EXPECT_FALSE(SaveCatalogue(Catalogue({{"b", "2", false}}), boxes));
   const std::vector<Box> want = {
-      {BoxIcon::kError, "Error Message", "Can't open ini file to keep your changes!"}};
+      {BoxIcon::kError, "Error Message",
+       "Can't open ini file to keep your changes!\n\n" +
+           (std::filesystem::current_path() / "Pikora.ini").string() + ": Permission denied"}};
   EXPECT_EQ(boxes.boxes, want);
   EXPECT_EQ(ReadBytes("Pikora.ini"), "a|1|Y\r\n");
+}
+
+// A catalogue of no entries gets a box that names the file, after the box
+// for its lines that are none; an update that brings entries needs none.
+TEST(CatalogueFileTest, EmptyCatalogueIsNamedInABox) {
+  const struct {
+    std::string catalogue;
+    const char* update;  // null: no update.txt
+    size_t boxesBefore;  // the kept lines' and the update's boxes
+    bool empty;
+  } cases[] = {
+      {"", nullptr, 0, true},
+      {"\r\n\r\n", nullptr, 0, true},
+      {"just a name\r\n", nullptr, 1, true},
+      {"", "New|<p>new</p>|Y\r\n", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.catalogue + (c.update == nullptr ? "" : c.update));
+    ScopedTempDir dir;
+    WriteBytes("Pikora.ini", c.catalogue);
+    if (c.update != nullptr) WriteBytes("update.txt", c.update);
+    RecordingBoxes boxes;
+    Catalogue catalogue;
+    ASSERT_TRUE(LoadCatalogue(&catalogue, boxes));
+    ASSERT_EQ(boxes.boxes.size(), c.boxesBefore + (c.empty ? 1 : 0));
+    if (!c.empty) continue;
+    const Box want = {BoxIcon::kError, "Error Message",
+                      "No strip could be read from " +
+                          (std::filesystem::current_path() / "Pikora.ini").string() +
+                          ": the catalogue is empty, so there is nothing to choose from.  OK "
+                          "will leave comic_in.htm as it is."};
+    EXPECT_EQ(boxes.boxes.back(), want);
+  }
 }
 
 }  // namespace

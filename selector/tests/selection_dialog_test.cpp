@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "recording_boxes.h"
@@ -215,7 +216,10 @@ TEST_F(SelectionDialogTest, ReadOnlyPageGivesItsBoxAndTheCatalogueIsSaved) {
             }),
             1);
   const std::vector<Box> want = {
-      {BoxIcon::kNone, "Error", "Can't open HTML output file", BoxOwner::kDialog}};
+      {BoxIcon::kNone, "Error",
+       "Can't open HTML output file\n\n" +
+           (std::filesystem::current_path() / "comic_in.htm").string() + ": Permission denied",
+       BoxOwner::kDialog}};
   EXPECT_EQ(boxes_.boxes, want);
   EXPECT_EQ(ReadBytes("comic_in.htm"), "old page");
   EXPECT_EQ(ReadBytes("Pikora.ini"), CatalogueBytes(2, {0, 1}));
@@ -226,11 +230,33 @@ TEST_F(SelectionDialogTest, ReadOnlyCatalogueGivesItsBoxAfterTheDialog) {
   MakeReadOnly("Pikora.ini");
   EXPECT_EQ(RunPikora([](CSelectionDialog& dialog) { Button(dialog, kOkId)->click(); }), 1);
   const std::vector<Box> want = {
-      {BoxIcon::kError, "Error Message", "Can't open ini file to keep your changes!"}};
+      {BoxIcon::kError, "Error Message",
+       "Can't open ini file to keep your changes!\n\n" +
+           (std::filesystem::current_path() / "Pikora.ini").string() + ": Permission denied"}};
   EXPECT_EQ(boxes_.boxes, want);
   EXPECT_EQ(boxesBeforeDialog_, 0u);
   EXPECT_EQ(ReadBytes("comic_in.htm"), Page("<00>\r\n"));
   EXPECT_EQ(ReadBytes("Pikora.ini"), CatalogueBytes(2, {0}));
+}
+
+// An empty catalogue is named before the dialog, and OK keeps the page of
+// the strips chosen before.
+TEST_F(SelectionDialogTest, EmptyCatalogueIsNamedAndOkKeepsThePage) {
+  WriteBytes("Pikora.ini", "");
+  WriteBytes("comic_in.htm", Page("<00>\r\n<01>\r\n"));
+  EXPECT_EQ(RunPikora([](CSelectionDialog& dialog) {
+              EXPECT_EQ(Button(dialog, kToggleIds[0])->text(), "");
+              Button(dialog, kOkId)->click();
+            }),
+            0);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxesBeforeDialog_, 1u);
+  EXPECT_NE(boxes_.boxes[0].text.find("No strip could be read from " +
+                                      (std::filesystem::current_path() / "Pikora.ini").string()),
+            std::string::npos)
+      << boxes_.boxes[0].text;
+  EXPECT_EQ(ReadBytes("comic_in.htm"), Page("<00>\r\n<01>\r\n"));
+  EXPECT_EQ(ReadBytes("Pikora.ini"), "");
 }
 
 // A name too long for its button is cut at its end, never at its start, and

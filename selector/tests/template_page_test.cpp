@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "recording_boxes.h"
 #include "tests/temp_dir.h"
 
@@ -69,9 +71,22 @@ TEST(TemplatePageTest, ReadOnlyPageStaysAndIsReportedOverTheDialog) {
   RecordingBoxes boxes;
   WriteTemplatePage(Catalogue({{"A", "<a>", true}}), 1, boxes);
   const std::vector<Box> want = {
-      {BoxIcon::kNone, "Error", "Can't open HTML output file", BoxOwner::kDialog}};
+      {BoxIcon::kNone, "Error",
+       "Can't open HTML output file\n\n" +
+           (std::filesystem::current_path() / "comic_in.htm").string() + ": Permission denied",
+       BoxOwner::kDialog}};
   EXPECT_EQ(boxes.boxes, want);
   EXPECT_EQ(ReadBytes("comic_in.htm"), "old");
+}
+
+// A catalogue that holds no entry keeps the page of the user's last choice.
+TEST(TemplatePageTest, EmptyCatalogueLeavesThePage) {
+  ScopedTempDir dir;
+  WriteBytes("comic_in.htm", "nine strips");
+  RecordingBoxes boxes;
+  EXPECT_TRUE(WriteTemplatePage(Catalogue(), 0, boxes));
+  EXPECT_EQ(ReadBytes("comic_in.htm"), "nine strips");
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ return Array.from(document.links)
 PAGE_HEIGHT = "return document.documentElement.scrollHeight;"
 
 
-def start_browser(profile_dir):
-    """Returns a Selenium driver for Debian's Chromium, or raises."""
+def start_browser(profile_dir, extra_flags=()):
+    """Returns a Selenium driver for Debian's Chromium, or raises. Flags of
+    |extra_flags| come after the usual ones, so they win."""
     for path in (CHROMIUM, CHROMEDRIVER):
         if not os.access(path, os.X_OK):
             raise RuntimeError(path + " is missing; run scripts/install-deps.sh")
@@ -69,20 +70,20 @@ def start_browser(profile_dir):
 
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for flag in CHROMIUM_FLAGS + ["--user-data-dir=" + profile_dir]:
+    for flag in CHROMIUM_FLAGS + ["--user-data-dir=" + profile_dir] + list(extra_flags):
         options.add_argument(flag)
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 
-def take_screenshot(driver, path):
+def take_screenshot(driver, path, width=1024):
     """Writes the whole page, not only the first screenful, to |path|."""
     height = max(min(int(driver.execute_script(PAGE_HEIGHT)), 8000), 200)
-    driver.set_window_size(1024, height)
+    driver.set_window_size(width, height)
     # The window's own frame takes part of its height from the page.
     frame = driver.get_window_size()["height"] - int(
         driver.execute_script("return window.innerHeight;"))
     if frame > 0:
-        driver.set_window_size(1024, height + frame)
+        driver.set_window_size(width, height + frame)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     if not driver.save_screenshot(path):
         raise RuntimeError("could not write the screenshot " + path)
