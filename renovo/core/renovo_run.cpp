@@ -49,7 +49,7 @@ std::string WithoutLineEnd(std::string text) {
 ReleaseRecord InstalledRelease(Reporter& reporter) {
   std::string text, why;
   ReleaseRecord record;
-  if (comics::ReadWholeFile(kRecordFileName, &text)) {
+  if (ReadRegularFile(kRecordFileName, &text)) {
     if (ParseReleaseRecord(text, &record, &why)) return record;
     reporter.Line(std::string("Renovo's record ") + kRecordFileName + " can't be read: " + why +
                   "; the data number is taken from version.txt.");
@@ -192,8 +192,8 @@ class Update {
   // record of the names offered so far.
   CarriedCatalogue CarryCatalogue(const std::string& releaseUpdate) {
     std::string catalogue, offered;
-    comics::ReadWholeFile("Pikora.ini", &catalogue);
-    const bool recorded = comics::ReadWholeFile(kOfferedFileName, &offered);
+    ReadRegularFile("Pikora.ini", &catalogue);
+    const bool recorded = ReadRegularFile(kOfferedFileName, &offered);
     return CarryOwnStrips(releaseUpdate, catalogue, recorded ? &offered : nullptr);
   }
 

@@ -27,7 +27,7 @@ bool IsDelivered(const ReleaseRecord& installed, const std::string& current) {
   const std::string hash = Sha256Hex(current);
   if (hash == installed.comicsIniSha256) return true;
   std::string shipped;
-  return comics::ReadWholeFile(kShippedRecordFileName, &shipped) &&
+  return ReadRegularFile(kShippedRecordFileName, &shipped) &&
          shipped.substr(0, hash.size()) == hash;
 }
 
@@ -48,11 +48,17 @@ void PlanMerged(const RuleMerge& merge, RulesPlan* plan) {
 
 }  // namespace
 
+bool ReadRegularFile(const std::string& name, std::string* bytes) {
+  bytes->clear();
+  std::error_code ec;
+  return std::filesystem::is_regular_file(name, ec) && comics::ReadWholeFile(name, bytes);
+}
+
 bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release,
                       RulesPlan* plan, std::string* error) {
   *plan = {};
   std::string current;
-  if (!comics::ReadWholeFile(kRulesFileName, &current) || current == release ||
+  if (!ReadRegularFile(kRulesFileName, &current) || current == release ||
       IsDelivered(installed, current)) {
     plan->rules = release;
     return true;
@@ -62,6 +68,10 @@ bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release
   std::string base;
   if (std::filesystem::exists(kBaseCopyFileName, ec)) {
     errno = 0;
+    if (!std::filesystem::is_regular_file(kBaseCopyFileName, ec)) {
+      *error = std::string(kBaseCopyFileName) + " is not a file";
+      return false;
+    }
     if (!comics::ReadWholeFile(kBaseCopyFileName, &base)) {
       *error = std::string("can't read ") + kBaseCopyFileName + ": " +
                std::strerror(errno != 0 ? errno : EIO);

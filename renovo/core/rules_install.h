@@ -25,6 +25,11 @@ inline constexpr char kRulesConflictFileName[] = "comics.ini.new";
 // it shipped last, as the first line.
 inline constexpr char kShippedRecordFileName[] = ".shipped-comics.ini.sha256";
 
+// Reads the whole of |name| when it is a regular file (reading a directory
+// throws inside the standard library). False when it is not, or can't be
+// read.
+bool ReadRegularFile(const std::string& name, std::string* bytes);
+
 struct RulesPlan {
   std::optional<std::string> rules;      // the new comics.ini; none: it stays as it is
   std::optional<std::string> conflicts;  // the new comics.ini.new, when any

@@ -263,7 +263,8 @@ TEST_F(RenovoProcessTest, SaysWhatItCannotRead) {
          WriteBytes("comics.ini", kUsersRules);
        },
        nullptr, 1,
-       "The rules of data release 2 can't be merged with yours: can't read comics.ini.release"},
+       "The rules of data release 2 can't be merged with yours: comics.ini.release is not a "
+       "file; nothing was installed.\n"},
       {"a data number past int's range on the version page", nullptr,
        "<p>program3. data99999999999. updater2.</p>", 1,
        "The update server's version page gives a malformed data number; nothing was "
@@ -285,7 +286,7 @@ TEST_F(RenovoProcessTest, SaysWhatItCannotRead) {
     SCOPED_TRACE(c.name);
     comics::testing::ScopedTempDir dir;
     WriteInstalledRelease();
-    c.local();
+    if (c.local) c.local();
     const std::string rules = ReadBytes("comics.ini");
     LoopbackServer server;
     testing::Serve(server, tree_);
