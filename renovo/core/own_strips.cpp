@@ -51,7 +51,7 @@ CarriedCatalogue CarryOwnStrips(std::string_view releaseUpdate, std::string_view
     const std::string_view name = EntryName(line);
     if (name.empty() || released.count(name) != 0) continue;
     if (offered != nullptr && known.count(name) != 0) continue;  // retired by a release
-    released.insert(name);  // once a name
+    released.insert(name);                                       // once a name
     carried.update.append(line).append("\r\n");
     carried.ownNames.emplace_back(name);
   }

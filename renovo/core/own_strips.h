@@ -16,8 +16,8 @@ namespace renovo {
 inline constexpr char kOfferedFileName[] = "strips_offered.txt";
 
 struct CarriedCatalogue {
-  std::string update;    // the update.txt to install, disk form (CR LF)
-  std::string offered;   // the new strips_offered.txt, disk form
+  std::string update;                 // the update.txt to install, disk form (CR LF)
+  std::string offered;                // the new strips_offered.txt, disk form
   std::vector<std::string> ownNames;  // the user's entries added to |update|
 };
 

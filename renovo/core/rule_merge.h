@@ -27,8 +27,8 @@
 namespace renovo {
 
 struct RuleMerge {
-  std::string text;                       // the merged comics.ini, memory form ("\n")
-  std::string conflicts;                  // the release's lines of the conflicts, memory form
+  std::string text;                         // the merged comics.ini, memory form ("\n")
+  std::string conflicts;                    // the release's lines of the conflicts, memory form
   std::vector<std::string> conflictTokens;  // in the release's order
   // Tokens the release removed whose lines the user had changed, so kept.
   std::vector<std::string> keptTokens;

@@ -35,9 +35,9 @@ void PlanMerged(const RuleMerge& merge, RulesPlan* plan) {
   plan->rules = comics::ToWindowsText(merge.text);
   if (!merge.conflictTokens.empty()) {
     plan->conflicts = comics::ToWindowsText(merge.conflicts);
-    plan->news.push_back("The release changed rules that you had changed too: " +
-                         Joined(merge.conflictTokens) +
-                         ". Yours were kept; the release's lines for them are in comics.ini.new.");
+    plan->news.push_back(
+        "The release changed rules that you had changed too: " + Joined(merge.conflictTokens) +
+        ". Yours were kept; the release's lines for them are in comics.ini.new.");
   }
   if (!merge.keptTokens.empty()) {
     plan->news.push_back("The release removed rules that you had changed; yours were kept: " +
@@ -54,8 +54,8 @@ bool ReadRegularFile(const std::string& name, std::string* bytes) {
   return std::filesystem::is_regular_file(name, ec) && comics::ReadWholeFile(name, bytes);
 }
 
-bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release,
-                      RulesPlan* plan, std::string* error) {
+bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release, RulesPlan* plan,
+                      std::string* error) {
   *plan = {};
   std::string current;
   if (!ReadRegularFile(kRulesFileName, &current) || current == release ||

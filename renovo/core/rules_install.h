@@ -40,7 +40,7 @@ struct RulesPlan {
 // comics.ini. |installed| is the record of the release installed last. False,
 // with |*error| saying why, when a merge is due but can't be done safely: a
 // base copy that can't be read, or texts that can't be keyed by token.
-bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release,
-                      RulesPlan* plan, std::string* error);
+bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release, RulesPlan* plan,
+                      std::string* error);
 
 }  // namespace renovo

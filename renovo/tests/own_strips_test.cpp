@@ -18,15 +18,24 @@ TEST(OwnStripsTest, AddsTheUsersOwnEntriesAndRecordsWhatReleasesOffered) {
     std::string update, recorded;
     std::vector<std::string> own;
   } cases[] = {
-      {"with a record", release, "Alpha\r\nBeta\r\n",
-       release + "Mine|<p>MYID</p>|N\r\nTheirs|<p>THEIRID</p>|Y\r\n", "Alpha\r\nBeta\r\nGamma\r\n",
+      {"with a record",
+       release,
+       "Alpha\r\nBeta\r\n",
+       release + "Mine|<p>MYID</p>|N\r\nTheirs|<p>THEIRID</p>|Y\r\n",
+       "Alpha\r\nBeta\r\nGamma\r\n",
        {"Mine", "Theirs"}},
-      {"without a record nothing is lost", release, nullptr,
+      {"without a record nothing is lost",
+       release,
+       nullptr,
        release + "Beta|<p>beta</p>|Y\r\nMine|<p>MYID</p>|N\r\nTheirs|<p>THEIRID</p>|Y\r\n",
-       "Alpha\r\nGamma\r\n", {"Beta", "Mine", "Theirs"}},
-      {"a release whose last line has no end", "Alpha|<p>alpha 2</p>|Y", "Alpha\nBeta\n\nAlpha\n",
+       "Alpha\r\nGamma\r\n",
+       {"Beta", "Mine", "Theirs"}},
+      {"a release whose last line has no end",
+       "Alpha|<p>alpha 2</p>|Y",
+       "Alpha\nBeta\n\nAlpha\n",
        "Alpha|<p>alpha 2</p>|Y\r\nMine|<p>MYID</p>|N\r\nTheirs|<p>THEIRID</p>|Y\r\n",
-       "Alpha\r\nBeta\r\n", {"Mine", "Theirs"}},
+       "Alpha\r\nBeta\r\n",
+       {"Mine", "Theirs"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

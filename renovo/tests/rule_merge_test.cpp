@@ -18,8 +18,8 @@ std::string Text(const std::vector<std::string>& lines, const std::string& end =
 // The release installed last: two date rules that build on one another, the
 // URL line, three web rules.
 const std::vector<std::string> kBase = {
-    "DAYLONG|0|TODAY", "TODAY|0|%Y-%m-%d", "URL|",
-    "AID|a.example|/|src=\"/a/",  "BID|b.example|/|src=\"/b/", "CID|c.example|/|src=\"/c/"};
+    "DAYLONG|0|TODAY",           "TODAY|0|%Y-%m-%d",          "URL|",
+    "AID|a.example|/|src=\"/a/", "BID|b.example|/|src=\"/b/", "CID|c.example|/|src=\"/c/"};
 
 std::vector<std::string> Edited(std::vector<std::string> lines, size_t at, std::string line) {
   if (line.empty()) {
@@ -51,8 +51,12 @@ TEST(RuleMergeTest, MergesEachTokensLine) {
        Edited(kBase, 3, aUsers)},
       {"both changed a line alike", Edited(kBase, 3, aMended), Edited(kBase, 3, aMended),
        Edited(kBase, 3, aMended)},
-      {"both changed a line, each its own way", Edited(kBase, 3, aUsers),
-       Edited(kBase, 3, aMended), Edited(kBase, 3, aUsers), {aMended}, {"AID"}},
+      {"both changed a line, each its own way",
+       Edited(kBase, 3, aUsers),
+       Edited(kBase, 3, aMended),
+       Edited(kBase, 3, aUsers),
+       {aMended},
+       {"AID"}},
       {"the user's web rule goes after the release's new ones", Inserted(kBase, 4, mine),
        Inserted(kBase, 6, theirNew), Inserted(Inserted(kBase, 6, theirNew), 7, mine)},
       {"the user's date rule keeps its place", Inserted(kBase, 1, "SHORT|0|%d"),
@@ -60,17 +64,27 @@ TEST(RuleMergeTest, MergesEachTokensLine) {
        Inserted(Inserted(Edited(kBase, 1, "TODAY|0|%Y%m%d"), 0, "FIRST|1|%d"), 2, "SHORT|0|%d")},
       {"the release removed a line the user left", kBase, Edited(kBase, 4, ""),
        Edited(kBase, 4, "")},
-      {"the release removed a line the user changed", Edited(kBase, 4, "BID|b.example|/|b/"),
-       Edited(kBase, 4, ""), Inserted(Edited(kBase, 4, ""), 5, "BID|b.example|/|b/"), {}, {},
+      {"the release removed a line the user changed",
+       Edited(kBase, 4, "BID|b.example|/|b/"),
+       Edited(kBase, 4, ""),
+       Inserted(Edited(kBase, 4, ""), 5, "BID|b.example|/|b/"),
+       {},
+       {},
        {"BID"}},
       {"the user removed a line the release left", Edited(kBase, 5, ""), kBase,
        Edited(kBase, 5, "")},
-      {"the user removed a line the release changed", Edited(kBase, 5, ""),
-       Edited(kBase, 5, "CID|c.example|/|c/"), Edited(kBase, 5, ""), {"CID|c.example|/|c/"},
+      {"the user removed a line the release changed",
+       Edited(kBase, 5, ""),
+       Edited(kBase, 5, "CID|c.example|/|c/"),
+       Edited(kBase, 5, ""),
+       {"CID|c.example|/|c/"},
        {"CID"}},
-      {"both added one token, each their own line", Inserted(kBase, 6, mine),
-       Inserted(kBase, 6, "MYID|my.example|/|theirs/"), Inserted(kBase, 6, mine),
-       {"MYID|my.example|/|theirs/"}, {"MYID"}},
+      {"both added one token, each their own line",
+       Inserted(kBase, 6, mine),
+       Inserted(kBase, 6, "MYID|my.example|/|theirs/"),
+       Inserted(kBase, 6, mine),
+       {"MYID|my.example|/|theirs/"},
+       {"MYID"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
