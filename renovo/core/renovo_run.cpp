@@ -67,6 +67,32 @@ ReleaseRecord InstalledRelease(Reporter& reporter) {
   return record;
 }
 
+// What an install of release |manifest| writes, in the order it is done:
+// the rules, the catalogue with the user's own strips, the guide, then the
+// records, renovo.txt last. |fetched| holds the release's files in
+// kReleaseFiles' order.
+std::vector<InstallFile> FilesToInstall(const ReleaseManifest& manifest,
+                                        std::vector<InstallFile> fetched, const RulesPlan& rules,
+                                        const CarriedCatalogue& catalogue) {
+  std::vector<InstallFile> files;
+  if (rules.rules) files.push_back({kRulesFileName, *rules.rules});
+  if (rules.conflicts) files.push_back({kRulesConflictFileName, *rules.conflicts});
+  files.push_back({fetched[1].target, catalogue.update});
+  files.push_back(std::move(fetched[2]));
+  std::string text;
+  if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+    funnex::VersionRecord version = funnex::ReadVersionText(text);
+    version.data = manifest.data;
+    files.push_back({funnex::kVersionFileName,
+                     comics::ToWindowsText(funnex::VersionFileText(version))});
+  }
+  files.push_back({kBaseCopyFileName, std::move(fetched[0].bytes)});
+  files.push_back({kOfferedFileName, catalogue.offered});
+  files.push_back({kRecordFileName, comics::ToWindowsText(ReleaseRecordText(
+                                        {manifest.data, manifest.files[0].sha256}))});
+  return files;
+}
+
 class Update {
  public:
   Update(const RenovoSettings& settings, funnex::CWebAccess& web, Reporter& reporter)
@@ -204,32 +230,16 @@ class Update {
     std::vector<InstallFile> fetched;
     if (!FetchManifest(data, &manifest) || !FetchFiles(manifest, &fetched)) return kFailed;
     // The release's files, in kReleaseFiles' order.
-    const std::string& releaseRules = fetched[0].bytes;
     RulesPlan rules;
     std::string error;
-    if (!PlanRulesInstall(installed, releaseRules, &rules, &error)) {
+    if (!PlanRulesInstall(installed, fetched[0].bytes, &rules, &error)) {
       return Fail("The rules of " + name + " can't be merged with yours: " + error +
                   kNothingInstalled);
     }
     const CarriedCatalogue catalogue = CarryCatalogue(fetched[1].bytes);
 
-    std::vector<InstallFile> files;
-    if (rules.rules) files.push_back({kRulesFileName, *rules.rules});
-    if (rules.conflicts) files.push_back({kRulesConflictFileName, *rules.conflicts});
-    files.push_back({fetched[1].target, catalogue.update});
-    files.push_back(std::move(fetched[2]));
-    std::string text;
-    if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
-      funnex::VersionRecord version = funnex::ReadVersionText(text);
-      version.data = data;
-      files.push_back({funnex::kVersionFileName,
-                       comics::ToWindowsText(funnex::VersionFileText(version))});
-    }
-    files.push_back({kBaseCopyFileName, releaseRules});
-    files.push_back({kOfferedFileName, catalogue.offered});
-    files.push_back({kRecordFileName,
-                     comics::ToWindowsText(ReleaseRecordText({data, manifest.files[0].sha256}))});
-
+    const std::vector<InstallFile> files =
+        FilesToInstall(manifest, std::move(fetched), rules, catalogue);
     bool unfinished = false;
     if (!renovo::InstallRelease(files, &error, &unfinished)) {
       // Past the journal the new release is committed: the next start
