@@ -24,8 +24,11 @@ struct VersionRecord {
 // Reads the numbers behind the first "program", "data" and "updater" in
 // |text| (case-sensitive), each up to the next "." as atoi reads it but held
 // to the range of int. A word that is missing, or has no "." behind it,
-// reads as 0 and is named in |*missing| when given, in that order.
-VersionRecord ReadVersionText(std::string_view text, std::vector<std::string>* missing = nullptr);
+// reads as 0 and is named in |*missing| when given, in that order. A word
+// whose number lies beyond int's range is named in |*outOfRange| when given:
+// the updater takes such a number for a malformed one, not for the limit.
+VersionRecord ReadVersionText(std::string_view text, std::vector<std::string>* missing = nullptr,
+                              std::vector<std::string>* outOfRange = nullptr);
 
 // version.txt's lines for |record|, in memory form (each ended by "\n").
 std::string VersionFileText(const VersionRecord& record);

@@ -10,8 +10,9 @@ const char kRenovoHelp[] =
     "Brings the comics directory, the current directory, up to the newest data\n"
     "release on the update server: a new comics.ini, a new catalogue update.txt\n"
     "for Pikora and a new ReadMe.txt, installed only when the release's signature\n"
-    "and every file's SHA-256 check out. A comics.ini with changes of your own is\n"
-    "kept, and the new one is put beside it as comics.ini.new.\n"
+    "and every file's SHA-256 check out. Your own changes to comics.ini are kept:\n"
+    "the release's rules are merged into yours line by line, and only the lines\n"
+    "you both changed go to comics.ini.new. Your own strips stay in the catalogue.\n"
     "\n"
     "Exit status: 0 when the data is up to date or a release was installed,\n"
     "1 when the update failed (nothing was then changed), 2 for bad usage.\n";

@@ -9,8 +9,9 @@
 //     one rename is the moment the new release is installed: from then on
 //     every staged file is complete and will take its target's place.
 //  3. Replace: each staged file is renamed over its target, in the order
-//     given (comics.ini, update.txt, ReadMe.txt, version.txt, renovo.txt
-//     last). Each rename is atomic, so every file is whole, old or new.
+//     given (comics.ini and comics.ini.new, update.txt, ReadMe.txt,
+//     version.txt, the base copy comics.ini.release, strips_offered.txt,
+//     renovo.txt last). Each rename is atomic, so every file is whole, old or new.
 //  4. Done: the journal is deleted.
 //
 // A kill during steps 3 or 4 leaves the journal. The next start of Renovo
@@ -31,8 +32,10 @@
 #include <string_view>
 
 #include "common/text_file.h"
+#include "renovo/core/own_strips.h"
 #include "renovo/core/release_manifest.h"
 #include "renovo/core/release_record.h"
+#include "renovo/core/rules_install.h"
 
 namespace renovo {
 namespace {
@@ -41,7 +44,8 @@ constexpr char kJournal[] = "renovo.installing";
 constexpr char kJournalPart[] = "renovo.installing.part";
 constexpr char kStagedSuffix[] = ".renovo-new";
 
-const char* const kOtherTargets[] = {"comics.ini.new", "version.txt", kRecordFileName};
+const char* const kOtherTargets[] = {kRulesConflictFileName, "version.txt", kBaseCopyFileName,
+                                     kOfferedFileName, kRecordFileName};
 
 std::string StagedName(const std::string& target) { return target + kStagedSuffix; }
 

@@ -17,7 +17,7 @@ struct InstallFile {
 };
 
 // The names Renovo may write: the release's files, comics.ini.new,
-// version.txt and renovo.txt.
+// version.txt, comics.ini.release, strips_offered.txt and renovo.txt.
 bool IsInstallTarget(const std::string& name);
 
 enum class Recovery {

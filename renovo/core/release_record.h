@@ -21,8 +21,10 @@ struct ReleaseRecord {
   bool operator==(const ReleaseRecord&) const = default;
 };
 
-// Reads |text|; false when it is not in the form above.
-bool ParseReleaseRecord(std::string_view text, ReleaseRecord* record);
+// Reads |text|: the data number as digits within int's range, the SHA-256
+// as 64 hex digits (kept in lower case). False when it is not in that form,
+// with |*why| (when given) saying what is wrong.
+bool ParseReleaseRecord(std::string_view text, ReleaseRecord* record, std::string* why = nullptr);
 
 // The record's lines, each ended by "\n" (memory form).
 std::string ReleaseRecordText(const ReleaseRecord& record);

@@ -1,5 +1,6 @@
 #include "renovo/core/renovo_run.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/text_file.h"
@@ -7,9 +8,11 @@
 #include "reader/core/signature.h"
 #include "reader/core/version_text.h"
 #include "reader/core/web_access.h"
+#include "renovo/core/own_strips.h"
 #include "renovo/core/release_install.h"
 #include "renovo/core/release_manifest.h"
 #include "renovo/core/release_record.h"
+#include "renovo/core/rules_install.h"
 #include "renovo/core/sha256.h"
 
 namespace renovo {
@@ -18,9 +21,6 @@ namespace {
 constexpr size_t kMaxVersionPage = 64 * 1024;
 constexpr size_t kMaxSignature = 1024;
 constexpr char kNothingInstalled[] = "; nothing was installed.";
-// Where the Linux package's launcher records the SHA-256 of the comics.ini
-// it shipped last, as the first line.
-constexpr char kShippedRecordFileName[] = ".shipped-comics.ini.sha256";
 
 // The web access reports only a file it can't create; Renovo fetches into
 // memory alone, so every call here is a failure line at most.
@@ -43,18 +43,54 @@ std::string WithoutLineEnd(std::string text) {
 }
 
 // The data number of the release installed last: Renovo's record, or where
-// there is none yet, the one version.txt gives.
-ReleaseRecord InstalledRelease() {
-  std::string text;
+// there is none yet, the one version.txt gives. A record or a number that is
+// malformed is not taken (a number past int's range would otherwise hold
+// every later release off for good); the user is told.
+ReleaseRecord InstalledRelease(Reporter& reporter) {
+  std::string text, why;
   ReleaseRecord record;
-  if (comics::ReadWholeFile(kRecordFileName, &text) && ParseReleaseRecord(text, &record)) {
-    return record;
+  if (ReadRegularFile(kRecordFileName, &text)) {
+    if (ParseReleaseRecord(text, &record, &why)) return record;
+    reporter.Line(std::string("Renovo's record ") + kRecordFileName + " can't be read: " + why +
+                  "; the data number is taken from version.txt.");
   }
   record = {};
   if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
-    record.data = funnex::ReadVersionText(text).data;
+    std::vector<std::string> outOfRange;
+    const int data = funnex::ReadVersionText(text, nullptr, &outOfRange).data;
+    if (std::find(outOfRange.begin(), outOfRange.end(), "data") == outOfRange.end()) {
+      record.data = data;
+    } else {
+      reporter.Line("The data number in version.txt is malformed; any release is taken as newer.");
+    }
   }
   return record;
+}
+
+// What an install of release |manifest| writes, in the order it is done:
+// the rules, the catalogue with the user's own strips, the guide, then the
+// records, renovo.txt last. |fetched| holds the release's files in
+// kReleaseFiles' order.
+std::vector<InstallFile> FilesToInstall(const ReleaseManifest& manifest,
+                                        std::vector<InstallFile> fetched, const RulesPlan& rules,
+                                        const CarriedCatalogue& catalogue) {
+  std::vector<InstallFile> files;
+  if (rules.rules) files.push_back({kRulesFileName, *rules.rules});
+  if (rules.conflicts) files.push_back({kRulesConflictFileName, *rules.conflicts});
+  files.push_back({fetched[1].target, catalogue.update});
+  files.push_back(std::move(fetched[2]));
+  std::string text;
+  if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+    funnex::VersionRecord version = funnex::ReadVersionText(text);
+    version.data = manifest.data;
+    files.push_back({funnex::kVersionFileName,
+                     comics::ToWindowsText(funnex::VersionFileText(version))});
+  }
+  files.push_back({kBaseCopyFileName, std::move(fetched[0].bytes)});
+  files.push_back({kOfferedFileName, catalogue.offered});
+  files.push_back({kRecordFileName, comics::ToWindowsText(ReleaseRecordText(
+                                        {manifest.data, manifest.files[0].sha256}))});
+  return files;
 }
 
 class Update {
@@ -65,16 +101,18 @@ class Update {
   int Run() {
     std::string page;
     if (!Fetch(kVersionPage, kMaxVersionPage, -1, &page)) return kFailed;
-    std::vector<std::string> missing;
-    const funnex::VersionRecord server = funnex::ReadVersionText(page, &missing);
-    for (const std::string& word : missing) {
-      if (word == "data") {
-        return Fail("The update server's version page gives no data number" +
-                    std::string(kNothingInstalled));
-      }
+    std::vector<std::string> missing, outOfRange;
+    const funnex::VersionRecord server = funnex::ReadVersionText(page, &missing, &outOfRange);
+    if (std::find(missing.begin(), missing.end(), "data") != missing.end()) {
+      return Fail("The update server's version page gives no data number" +
+                  std::string(kNothingInstalled));
+    }
+    if (std::find(outOfRange.begin(), outOfRange.end(), "data") != outOfRange.end()) {
+      return Fail("The update server's version page gives a malformed data number" +
+                  std::string(kNothingInstalled));
     }
     TellOfNewProgram(server.program);
-    const ReleaseRecord installed = InstalledRelease();
+    const ReleaseRecord installed = InstalledRelease(reporter_);
     if (server.data <= installed.data) {
       reporter_.Line("The data is up to date: release " + std::to_string(installed.data) +
                      " is installed.");
@@ -176,39 +214,32 @@ class Update {
     return true;
   }
 
-  // A comics.ini that the user changed since it was delivered stays; the
-  // new one goes beside it, as Debian treats a changed configuration file.
-  // Delivered means as the last release brought it, or as the package's
-  // launcher last put it in place (it records that copy's SHA-256).
-  bool KeepUsersComicsIni(const ReleaseRecord& installed, const std::string& newBytes) {
-    std::string current;
-    if (!comics::ReadWholeFile("comics.ini", &current) || current == newBytes) return false;
-    const std::string hash = Sha256Hex(current);
-    if (hash == installed.comicsIniSha256) return false;
-    std::string shipped;
-    return !comics::ReadWholeFile(kShippedRecordFileName, &shipped) ||
-           shipped.substr(0, hash.size()) != hash;
+  // The release's update.txt with the user's own strips added, and the
+  // record of the names offered so far.
+  CarriedCatalogue CarryCatalogue(const std::string& releaseUpdate) {
+    std::string catalogue, offered;
+    ReadRegularFile("Pikora.ini", &catalogue);
+    const bool recorded = ReadRegularFile(kOfferedFileName, &offered);
+    return CarryOwnStrips(releaseUpdate, catalogue, recorded ? &offered : nullptr);
   }
 
   int InstallRelease(int data, const ReleaseRecord& installed) {
-    reporter_.Line("Fetching data release " + std::to_string(data) + ".");
+    const std::string name = "data release " + std::to_string(data);
+    reporter_.Line("Fetching " + name + ".");
     ReleaseManifest manifest;
-    std::vector<InstallFile> files;
-    if (!FetchManifest(data, &manifest) || !FetchFiles(manifest, &files)) return kFailed;
-
-    const bool keep = KeepUsersComicsIni(installed, files.front().bytes);
-    if (keep) files.front().target = "comics.ini.new";
-    std::string text;
-    if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
-      funnex::VersionRecord version = funnex::ReadVersionText(text);
-      version.data = data;
-      files.push_back({funnex::kVersionFileName,
-                       comics::ToWindowsText(funnex::VersionFileText(version))});
-    }
-    files.push_back({kRecordFileName,
-                     comics::ToWindowsText(ReleaseRecordText({data, manifest.files[0].sha256}))});
-
+    std::vector<InstallFile> fetched;
+    if (!FetchManifest(data, &manifest) || !FetchFiles(manifest, &fetched)) return kFailed;
+    // The release's files, in kReleaseFiles' order.
+    RulesPlan rules;
     std::string error;
+    if (!PlanRulesInstall(installed, fetched[0].bytes, &rules, &error)) {
+      return Fail("The rules of " + name + " can't be merged with yours: " + error +
+                  kNothingInstalled);
+    }
+    const CarriedCatalogue catalogue = CarryCatalogue(fetched[1].bytes);
+
+    const std::vector<InstallFile> files =
+        FilesToInstall(manifest, std::move(fetched), rules, catalogue);
     bool unfinished = false;
     if (!renovo::InstallRelease(files, &error, &unfinished)) {
       // Past the journal the new release is committed: the next start
@@ -218,9 +249,11 @@ class Update {
                               : kNothingInstalled));
     }
     reporter_.Line("Installed data release " + std::to_string(data) + ".");
-    if (keep) {
-      reporter_.Line("Your comics.ini has changes of your own, so it was kept; the release's "
-                     "comics.ini is beside it as comics.ini.new.");
+    for (const std::string& line : rules.news) reporter_.Line(line);
+    if (!catalogue.ownNames.empty()) {
+      std::string names;
+      for (const std::string& own : catalogue.ownNames) names += (names.empty() ? "" : ", ") + own;
+      reporter_.Line("Your own strips stay in the catalogue: " + names + ".");
     }
     reporter_.Line("Run Pikora to take in the new catalogue.");
     return kUpToDate;

@@ -69,7 +69,9 @@ void ExpectState(State state, std::set<std::string> extra = {}) {
   }
   std::set<std::string> names = extra;
   names.insert({"comics.ini", "ReadMe.txt", "Pikora.ini", "version.txt", "renovo.txt",
-                "update.txt"});
+                "update.txt", "comics.ini.release", "strips_offered.txt"});
+  EXPECT_EQ(ReadBytes("comics.ini.release"), kNewRules);
+  EXPECT_EQ(ReadBytes("strips_offered.txt"), "Alpha\r\nBeta\r\n");
   if (state == State::kNewBesideUsersRules) {
     EXPECT_EQ(ReadBytes("comics.ini"), kUsersRules);
     EXPECT_EQ(ReadBytes("comics.ini.new"), kNewRules);
@@ -204,6 +206,8 @@ TEST_F(RenovoProcessTest, InstallsOnlyAWholeVerifiedRelease) {
          WriteBytes("update.txt", kNewCatalogue);
          WriteBytes("version.txt", "program3.\r\ndata2.\r\nupdater2.\r\n");
          WriteBytes("renovo.txt", "data 2\r\ncomics.ini " + Sha256Hex(kNewRules) + "\r\n");
+         WriteBytes("comics.ini.release", kNewRules);
+         WriteBytes("strips_offered.txt", "Alpha\r\nBeta\r\n");
        },
        0, "The data is up to date: release 2 is installed.", State::kNew},
   };
@@ -231,6 +235,73 @@ TEST_F(RenovoProcessTest, InstallsOnlyAWholeVerifiedRelease) {
     ExpectState(c.state, others);
     if (std::string(c.name) == "release already installed") {
       EXPECT_EQ(server.requests().size(), 1u);  // the version page alone
+    }
+  }
+}
+
+// Inputs Renovo can't take as they are: it installs nothing when that would
+// be unsafe, and otherwise says what it did not take.
+TEST_F(RenovoProcessTest, SaysWhatItCannotRead) {
+  struct Case {
+    const char* name;
+    std::function<void()> local;
+    const char* versionPage;  // nullptr: the published one
+    int exitStatus;
+    std::string says;  // on standard error when it fails, else on standard output
+  } cases[] = {
+      {"user's rules naming a token twice",
+       [] {
+         WriteBytes("comics.ini.release", kOldRules);
+         WriteBytes("comics.ini", "DAY|0|%d\r\nURL|\r\nURL|\r\n");
+       },
+       nullptr, 1,
+       "The rules of data release 2 can't be merged with yours: your comics.ini names the token "
+       "URL twice (lines 2 and 3); nothing was installed.\n"},
+      {"a base copy that can't be read",
+       [] {
+         std::filesystem::create_directories("comics.ini.release/in the way");
+         WriteBytes("comics.ini", kUsersRules);
+       },
+       nullptr, 1,
+       "The rules of data release 2 can't be merged with yours: comics.ini.release is not a "
+       "file; nothing was installed.\n"},
+      {"a data number past int's range on the version page", nullptr,
+       "<p>program3. data99999999999. updater2.</p>", 1,
+       "The update server's version page gives a malformed data number; nothing was "
+       "installed.\n"},
+      {"a record whose SHA-256 is no hex",
+       [] { WriteBytes("renovo.txt", "data 1\r\ncomics.ini " + std::string(64, 'z') + "\r\n"); },
+       nullptr, 0,
+       "Renovo's record renovo.txt can't be read: the SHA-256 is not 64 hex digits; the data "
+       "number is taken from version.txt.\n"},
+      {"version.txt with a data number past int's range",
+       [] {
+         std::filesystem::remove("renovo.txt");
+         WriteBytes("version.txt", "program3.\r\ndata99999999999.\r\nupdater2.\r\n");
+       },
+       nullptr, 0,
+       "The data number in version.txt is malformed; any release is taken as newer.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    comics::testing::ScopedTempDir dir;
+    WriteInstalledRelease();
+    if (c.local) c.local();
+    const std::string rules = ReadBytes("comics.ini");
+    LoopbackServer server;
+    testing::Serve(server, tree_);
+    if (c.versionPage != nullptr) server.Set("/Software/comicversion.htm", {200, c.versionPage});
+
+    funnex::testing::ProcessResult result = RunRenovo(server.port());
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.out << result.err;
+    const std::string& stream = c.exitStatus == 0 ? result.out : result.err;
+    EXPECT_NE(stream.find(c.says), std::string::npos) << stream;
+    if (c.exitStatus == 0) {
+      EXPECT_EQ(ReadBytes("update.txt"), kNewCatalogue);
+      EXPECT_EQ(ReadBytes("version.txt"), "program3.\r\ndata2.\r\nupdater2.\r\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("update.txt"));
+      EXPECT_EQ(ReadBytes("comics.ini"), rules);
     }
   }
 }

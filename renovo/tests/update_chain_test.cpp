@@ -15,6 +15,8 @@
 #include "process_runner.h"
 #include "release_server.h"
 #include "renovo/core/sha256.h"
+#include "selector/core/catalogue_file.h"
+#include "selector/core/template_page.h"
 #include "selector/qt/selection_app.h"
 #include "selector/qt/selection_dialog.h"
 
@@ -121,6 +123,134 @@ TEST(UpdateChainTest, MondayUpdateBringsTheMendedRuleToTheNextPage) {
   const std::string page = ReadBytes("comic_out.htm");
   EXPECT_NE(page.find("<p>alpha NEW-42 on 2026-12-15</p>"), std::string::npos) << page;
   EXPECT_NE(page.find("<p>beta on 2026-12-15</p>"), std::string::npos) << page;
+}
+
+
+// Two releases with the user's own work between them: release 2 is
+// installed; the user adds a strip (as Pikora's "Add a strip…" writes it:
+// an entry at the end of Pikora.ini, a whole-address rule at the end of
+// comics.ini) and edits a shipped rule; release 3 mends another rule,
+// changes the one the user edited, and retires a strip.
+constexpr char kRules2[] =
+    "DAY|0|%Y-%m-%d\r\nURL|\r\n"
+    "ALPHAID|alpha.example|/today.html|src=\"/comics/\r\n"
+    "BETAID|beta.example|/|src=\"/b/\r\n"
+    "GAMMAID|gamma.example|/|src=\"/g/\r\n";
+constexpr char kCatalogue2[] =
+    "Alpha|<p>alpha ALPHAID on DAY</p>|Y\r\n"
+    "Beta|<p>beta BETAID on DAY</p>|Y\r\n"
+    "Gamma|<p>gamma GAMMAID on DAY</p>|Y\r\n";
+constexpr char kMendedAlpha[] = "ALPHAID|alpha.example|/today.html|src=\"/strips/";
+constexpr char kUsersBeta[] = "BETAID|beta.example|/|src=\"/mine/b/";
+constexpr char kReleasesBeta[] = "BETAID|beta.example|/|src=\"/beta/";
+constexpr char kUsersRule[] = "DELTAIMG|delta.example|/|<img id=\"strip\" src=\"|ADDRESS";
+constexpr char kUsersEntry[] =
+    "Delta|<h3><a href=\"http://delta.example/\">Delta</a></h3><p><img src=\"DELTAIMG\" "
+    "alt=\"Delta for DAY\"></p>|Y";
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void PublishRelease(const std::filesystem::path& work, int number, const std::string& rules,
+                    const std::string& catalogue, const testing::TestKey& key) {
+  const std::filesystem::path data = work / ("data-" + std::to_string(number));
+  std::filesystem::create_directories(data);
+  WriteBytes(data / "comics.ini", rules);
+  WriteBytes(data / "update.txt", catalogue);
+  WriteBytes(data / "ReadMe.txt", "the guide of release " + std::to_string(number) + "\r\n");
+  WriteBytes(data / "version.txt", "program1.\r\ndata1.\r\nupdater1.\r\n");
+  testing::Publish(data, number, work / "server", key);
+}
+
+// Pikora's start and OK, by its core: merges update.txt into Pikora.ini and
+// writes the template page of the chosen strips.
+void RunPikora() {
+  Boxes boxes;
+  pikora::Catalogue catalogue;
+  ASSERT_TRUE(pikora::LoadCatalogue(&catalogue, boxes));
+  ASSERT_TRUE(pikora::SaveCatalogue(catalogue, boxes));
+  ASSERT_TRUE(pikora::WriteTemplatePage(catalogue, catalogue.EntryCount(), boxes));
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Merged updates into Pikora.ini."});
+}
+
+TEST(UpdateChainTest, UsersOwnStripAndRuleSurviveTheNextRelease) {
+  testing::TempFolder work;
+  testing::TestKey key;
+  PublishRelease(work.path(), 2, kRules2, kCatalogue2, key);
+  funnex::testing::LoopbackServer proxy;
+  testing::Serve(proxy, testing::LoadTree(work.path() / "server"));
+  const std::string renovo = "RENOVO_TEST_PUBLIC_KEY=" + key.publicHex() +
+                             " no_proxy= http_proxy=http://127.0.0.1:" +
+                             std::to_string(proxy.port());
+
+  // Release 1 as shipped, untouched; Renovo installs release 2, Pikora takes
+  // in its catalogue.
+  comics::testing::ScopedTempDir dir;
+  const std::string rules1 = "DAY|0|%Y-%m-%d\r\nURL|\r\n";
+  WriteBytes("comics.ini", rules1);
+  WriteBytes("ReadMe.txt", "the guide of release 1\r\n");
+  WriteBytes("version.txt", "program1.\r\ndata1.\r\nupdater1.\r\n");
+  WriteBytes("renovo.txt", "data 1\r\ncomics.ini " + Sha256Hex(rules1) + "\r\n");
+  WriteBytes("Pikora.ini", "Alpha|<p>alpha ALPHAID on DAY</p>|Y\r\n");
+  funnex::testing::ProcessResult second =
+      funnex::testing::RunWithoutDisplay(dir.path(), renovo, "'" RENOVO_BINARY "'");
+  ASSERT_EQ(second.exitStatus, 0) << second.out << second.err;
+  EXPECT_EQ(ReadBytes("comics.ini"), kRules2);
+  EXPECT_EQ(ReadBytes("comics.ini.release"), kRules2);
+  EXPECT_EQ(ReadBytes("strips_offered.txt"), "Alpha\r\nBeta\r\nGamma\r\n");
+  RunPikora();
+
+  // The user's own strip and rule, and an edit of a shipped rule.
+  std::string catalogue = ReadBytes("Pikora.ini");
+  WriteBytes("Pikora.ini", catalogue + kUsersEntry + "\r\n");
+  std::string rules = ReadBytes("comics.ini");
+  rules.replace(rules.find("BETAID"), std::string("BETAID|beta.example|/|src=\"/b/").size(),
+                kUsersBeta);
+  WriteBytes("comics.ini", rules + kUsersRule + "\r\n");
+
+  // Release 3: Alpha's rule mended, Beta's changed, Gamma retired.
+  PublishRelease(work.path(), 3,
+                 Lines({"DAY|0|%Y-%m-%d", "URL|", kMendedAlpha, kReleasesBeta}),
+                 "Alpha|<p>alpha ALPHAID on DAY</p>|Y\r\nBeta|<p>beta BETAID on DAY</p>|Y\r\n", key);
+  testing::Serve(proxy, testing::LoadTree(work.path() / "server"));
+  funnex::testing::ProcessResult third =
+      funnex::testing::RunWithoutDisplay(dir.path(), renovo, "'" RENOVO_BINARY "'");
+  ASSERT_EQ(third.exitStatus, 0) << third.out << third.err;
+  EXPECT_NE(third.out.find("Installed data release 3.\n"
+                           "The release changed rules that you had changed too: BETAID. Yours "
+                           "were kept; the release's lines for them are in comics.ini.new.\n"),
+            std::string::npos)
+      << third.out;
+  EXPECT_NE(third.out.find("Your own strips stay in the catalogue: Delta.\n"), std::string::npos)
+      << third.out;
+  EXPECT_EQ(ReadBytes("comics.ini"),
+            Lines({"DAY|0|%Y-%m-%d", "URL|", kMendedAlpha, kUsersBeta, kUsersRule}));
+  EXPECT_EQ(ReadBytes("comics.ini.new"), Lines({kReleasesBeta}));
+  RunPikora();
+  EXPECT_EQ(ReadBytes("Pikora.ini"), "Alpha|<p>alpha ALPHAID on DAY</p>|Y\r\n"
+                                     "Beta|<p>beta BETAID on DAY</p>|Y\r\n" +
+                                         std::string(kUsersEntry) + "\r\n");
+
+  // The next day's page: the mended rule, the user's edit and own strip.
+  proxy.SetFor("alpha.example", "/today.html", {200, "<img src=\"/strips/A-3.gif\">"});
+  proxy.SetFor("beta.example", "/", {200, "<img src=\"/mine/b/B-7.gif\">"});
+  proxy.SetFor("delta.example", "/", {200, "<p><img id=\"strip\" src=\"/d/delta-1.png\"></p>"});
+  funnex::testing::ProcessResult tuesday = funnex::testing::RunWithoutDisplay(
+      dir.path(), "TZ=UTC no_proxy= http_proxy=http://127.0.0.1:" + std::to_string(proxy.port()),
+      std::string("faketime '2026-12-15 12:00:00' '") + FUNNEX_BINARY + "'");
+  EXPECT_EQ(tuesday.exitStatus, 0) << tuesday.err;
+  const std::string page = ReadBytes("comic_out.htm");
+  EXPECT_NE(page.find("<p>alpha A-3 on 2026-12-15</p>\r\n"
+                      "<p>beta B-7 on 2026-12-15</p>\r\n"
+                      "<h3><a href=\"http://delta.example/\">Delta</a></h3><p><img "
+                      "src=\"http://delta.example/d/delta-1.png\" alt=\"Delta for "
+                      "2026-12-15\"></p>\r\n"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("gamma"), std::string::npos) << page;
 }
 
 }  // namespace
