@@ -75,14 +75,14 @@ struct WebStrip {
   const char* image;
 };
 const WebStrip kWebStrips[] = {
-    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/ears.png"},
+    {"XKCDIMG", "xkcd.htm", "https://imgs.xkcd.com/comics/ears.png"},
     {"QCID", "questionable_content.htm", "https://www.questionablecontent.net/comics/4355.png"},
     // A blank in the file name goes out as %20.
     {"SMBCID", "smbc.htm", "http://www.smbc-comics.com/comics/1496144390-soonish6%20(1).png"},
-    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-3268.png"},
-    {"GUNNERKRIGGID", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00001962.jpg"},
-    {"GIRLGENIUSID", "girl_genius.htm",
-     "https://www.girlgeniusonline.com/ggmain/strips/ggmain20150824.jpg"},
+    {"DINOSAURIMG", "dinosaur_comics.htm", "http://www.qwantz.com/comics/comic2-3268.png"},
+    {"GUNNERKRIGGIMG", "gunnerkrigg_court.htm", "https://www.gunnerkrigg.com/comics/00001962.jpg"},
+    {"GIRLGENIUSIMG", "girl_genius.htm",
+     "http://www.girlgeniusonline.com/ggmain/strips/ggmain20150824.jpg"},
     {"PENNYARCADEID", "penny_arcade.htm",
      "https://assets.penny-arcade.com/comics/20261214-Xa7bQ2mR.jpg"},
     {"QCID", "questionable_content_gif.htm", "https://www.questionablecontent.net/comics/5602.gif"},
@@ -101,7 +101,7 @@ const WebStrip kWebStrips[] = {
     {"LECTRRIMG", "lectrr.htm",
      "https://prod-img.standaard.be/public/nieuws/lectrr-14-december-2026-a1b2c3d4.jpg"
      "?width=1280&format=jpg"},
-    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_2113.jpg"},
+    {"RUTHEIMG", "ruthe.htm", "http://ruthe.de/cartoons/strip_2113.jpg"},
     {"GWTBIMG", "gone_with_the_blastwave.htm",
      "https://www.blastwave-comic.com/comics/gwtb119.jpg"},
     {"MONKEYUSERIMG", "monkey_user.htm", "https://www.monkeyuser.com/2026/hotfix/hotfix.png"},
@@ -110,7 +110,7 @@ const WebStrip kWebStrips[] = {
     {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo693f1a2b4c5d6.12345678.jpg"},
     {"TPSIMG", "three_panel_soul.htm",
      "http://www.threepanelsoul.com/comics/1520919271-524.png"},
-    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2019-12-13-wish.png"},
+    {"DOAIMG", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2019-12-13-wish.png"},
     {"SAVAGECHICKENSIMG", "savage_chickens.htm",
      "https://www.savagechickens.com/wp-content/uploads/2026/12/chickensnowplan.jpg"},
     {"AWKWARDZOMBIEIMG", "awkward_zombie.htm",
@@ -126,6 +126,40 @@ const WebStrip* WebStripFor(const std::string& token) {
     if (token == strip.token) return &strip;
   }
   return nullptr;
+}
+
+// Rules of the older form, which cut only a part of the address, kept
+// under their old tokens for the catalogues and template pages written
+// before their strips moved to whole addresses: such a page still shows its
+// strip. No strip on offer uses them. The image is that of the old line.
+struct LegacyStrip {
+  const char* token;
+  const char* excerpt;
+  const char* oldSource;  // the old catalogue line's src, the token in it
+  const char* image;
+};
+const LegacyStrip kLegacyStrips[] = {
+    {"XKCDID", "xkcd.htm", "https://imgs.xkcd.com/comics/XKCDID.png",
+     "https://imgs.xkcd.com/comics/ears.png"},
+    {"DINOSAURID", "dinosaur_comics.htm", "https://www.qwantz.com/comics/comic2-DINOSAURID.png",
+     "https://www.qwantz.com/comics/comic2-3268.png"},
+    {"GUNNERKRIGGID", "gunnerkrigg_court.htm",
+     "https://www.gunnerkrigg.com/comics/GUNNERKRIGGID.jpg",
+     "https://www.gunnerkrigg.com/comics/00001962.jpg"},
+    {"GIRLGENIUSID", "girl_genius.htm",
+     "https://www.girlgeniusonline.com/ggmain/strips/GIRLGENIUSID.jpg",
+     "https://www.girlgeniusonline.com/ggmain/strips/ggmain20150824.jpg"},
+    {"RUTHEID", "ruthe.htm", "https://ruthe.de/cartoons/strip_RUTHEID.jpg",
+     "https://ruthe.de/cartoons/strip_2113.jpg"},
+    {"DOAID", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/DOAID.png",
+     "https://www.dumbingofage.com/comics/2019-12-13-wish.png"},
+};
+
+bool IsLegacy(const std::string& token) {
+  for (const LegacyStrip& strip : kLegacyStrips) {
+    if (token == strip.token) return true;
+  }
+  return false;
 }
 
 bool IsSampleDay(const WebStrip& strip) { return WebStripFor(strip.token) == &strip; }
@@ -192,6 +226,7 @@ TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
   const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
   ASSERT_FALSE(rules.url.empty());
   for (const funnex::UrlRule& rule : rules.url) {
+    if (IsLegacy(rule.token)) continue;
     EXPECT_NE(WebStripFor(rule.token), nullptr) << "no page excerpt for the rule of " << rule.token;
   }
   for (const WebStrip& strip : kWebStrips) {
@@ -216,6 +251,28 @@ TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
     image.replace(image.find(rule->token), rule->token.size(), cut);
     EXPECT_EQ(image, strip.image) << "marker " << rule->marker;
     EXPECT_TRUE(host.lines.empty());
+  }
+}
+
+// A template page of before the move to whole addresses still shows its
+// strips, and no strip on offer uses the old rules.
+TEST(DataSetTest, OlderTemplatePagesStillShowTheirStrips) {
+  const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  const std::vector<pikora::CatalogueEntry> entries = ReadCatalogue();
+  for (const LegacyStrip& strip : kLegacyStrips) {
+    SCOPED_TRACE(strip.token);
+    const funnex::UrlRule* rule = RuleFor(rules.url, strip.token);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->form, funnex::UrlRuleForm::kIdentifier);
+    EXPECT_EQ(EntryWithToken(entries, strip.token), nullptr) << "a strip on offer uses it";
+    funnex::RecordingHost host;
+    funnex::ReaderSettings settings;
+    funnex::CRunContext context(host, nullptr, settings);
+    std::string cut;
+    context.ExtractStripId(Excerpt(strip.excerpt), rule->marker, cut);
+    std::string image = strip.oldSource;
+    image.replace(image.find(strip.token), std::string(strip.token).size(), cut);
+    EXPECT_EQ(image, strip.image);
   }
 }
 
@@ -359,7 +416,10 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
 // page, the card shipped with the data, and never a broken image.
 TEST(DataSetTest, AFailedStripShowsTheCard) {
   const Rules rules = ReadRules(kSource / "data" / "comics.ini");
+  size_t webStrips = 0;
   for (const funnex::UrlRule& rule : rules.url) {
+    if (IsLegacy(rule.token)) continue;
+    ++webStrips;
     EXPECT_EQ(rule.form, funnex::UrlRuleForm::kAddress) << rule.token << " cuts a part only";
   }
   for (const pikora::CatalogueEntry& entry : ReadCatalogue()) {
@@ -384,7 +444,7 @@ TEST(DataSetTest, AFailedStripShowsTheCard) {
        at = page.find("<img src=\"", at + 1)) {
     cards += page.compare(at, 20, "<img src=\"NotFound\" ") == 0;
   }
-  EXPECT_EQ(cards, rules.url.size()) << page;
+  EXPECT_EQ(cards, webStrips) << page;
 
   const std::string card = ReadBytes(kSource / "data" / "NotFound");
   EXPECT_EQ(card.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
