@@ -33,14 +33,17 @@ std::string ToWindowsText(std::string_view text) {
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
   bytes->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    bytes->clear();
-    return false;
-  }
-  return true;
+  // stdio, not a stream: a stream's buffer throws when the read itself
+  // fails, as it does for a directory.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[64 * 1024];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) bytes->clear();
+  return !failed;
 }
 
 namespace {

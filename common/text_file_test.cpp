@@ -109,6 +109,10 @@ TEST(ReadWholeFileTest, MissingFileIsFalseAndEmpty) {
   WriteBytes("present.txt", std::string("a\0b", 3));
   EXPECT_TRUE(ReadWholeFile("present.txt", &bytes));
   EXPECT_EQ(bytes, std::string("a\0b", 3));
+  // A directory in the file's place is no file, and no crash.
+  std::filesystem::create_directory("folder");
+  EXPECT_FALSE(ReadWholeFile("folder", &bytes));
+  EXPECT_TRUE(bytes.empty());
 }
 
 }  // namespace
