@@ -15,6 +15,7 @@ set(COMICS_SHIPPED_FILES
   ${PROJECT_SOURCE_DIR}/data/ReadMe.txt
   ${PROJECT_SOURCE_DIR}/data/comic_in.htm
   ${PROJECT_SOURCE_DIR}/data/comics.ini
+  ${PROJECT_SOURCE_DIR}/data/funnex.ini
   ${PROJECT_SOURCE_DIR}/data/renovo.txt
   ${PROJECT_SOURCE_DIR}/data/version.txt)
 

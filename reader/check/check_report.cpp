@@ -24,7 +24,10 @@ std::string PageSummary(const CheckRow& row) {
   return text;
 }
 
-std::string Verdict(const CheckRow& row) { return row.good ? "good" : "broken: " + row.cause; }
+std::string Verdict(const CheckRow& row) {
+  if (row.recovered) return "recovered";
+  return row.good ? "good" : "broken: " + row.cause;
+}
 
 std::string Warnings(const CheckRow& row, const char* separator) {
   std::string text;
@@ -59,7 +62,7 @@ std::string JsonString(std::string_view text) {
 }
 
 struct Counts {
-  int good = 0, broken = 0, notOnPage = 0;
+  int good = 0, broken = 0, notOnPage = 0, recovered = 0;
 };
 
 Counts Count(const CheckReport& report) {
@@ -69,6 +72,8 @@ Counts Count(const CheckReport& report) {
       ++counts.notOnPage;
     } else if (row.good) {
       ++counts.good;
+    } else if (row.recovered) {
+      ++counts.recovered;
     } else {
       ++counts.broken;
     }
@@ -82,6 +87,7 @@ std::string CheckCounts(const CheckReport& report) {
   const Counts counts = Count(report);
   std::string text =
       std::to_string(counts.good) + " good, " + std::to_string(counts.broken) + " broken";
+  if (counts.recovered > 0) text += ", " + std::to_string(counts.recovered) + " recovered";
   if (counts.notOnPage > 0) text += ", " + std::to_string(counts.notOnPage) + " not on the page";
   if (!report.ruleProblems.empty()) {
     text += "; " + std::to_string(report.ruleProblems.size()) + " line" +
@@ -138,6 +144,7 @@ std::string FormatCheckJson(const CheckReport& report) {
   }
   json += "],\"good\":" + std::to_string(counts.good) +
           ",\"broken\":" + std::to_string(counts.broken) +
+          ",\"recovered\":" + std::to_string(counts.recovered) +
           ",\"notOnPage\":" + std::to_string(counts.notOnPage) + "}\n";
   return json;
 }
