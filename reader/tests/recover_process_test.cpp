@@ -219,6 +219,28 @@ TEST_F(RecoverProcessTest, AnAddressRuleWhoseCutIsNoAddressIsRecoveredToo) {
       << run.err;
 }
 
+TEST_F(RecoverProcessTest, AnIdentifierRuleKeepsNotFoundAndIsToldTheLineThatWouldTakeTheStrip) {
+  // The token stands for a part of the address only; the page can't take a
+  // whole address in its place.
+  WriteBytes("funnex.ini", "recover=yes\r\n");
+  WriteBytes("comic_in.htm",
+             "<html><body>\r\n<p><img src=\"http://comic.example/comics/STRIPID.png\"></p>\r\n"
+             "</body></html>\r\n");
+  WriteBytes("comics.ini", "URL|\r\nSTRIPID|comic.example|/|<img id=\"strip\" src=\"/comics/\r\n");
+  proxy_.SetFor("comic.example", "/", {200, kNewPage});
+  const testing::ProcessResult run = Run();
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(ReadBytes("comic_out.htm"), OutPage("http://comic.example/comics/NotFound.png"));
+  const std::string expected =
+      "comic.example: the marker is not on the page\n"
+      "comic.example: the page's strip seems to be " + kStrip +
+      "; a rule of the whole-address form would take it, with the token as the whole image "
+      "address in Pikora.ini: STRIPID|comic.example|/|";
+  EXPECT_EQ(run.err.substr(0, expected.size()), expected);
+  EXPECT_TRUE(run.err.ends_with("|ADDRESS\n")) << run.err;
+  EXPECT_EQ(proxy_.requests().size(), 1u);  // the page alone
+}
+
 TEST_F(RecoverProcessTest, TheCheckShowsTheStripAsRecoveredWithTheMendedLine) {
   WriteBytes("funnex.ini", "recover=yes\r\n");
   proxy_.SetFor("comic.example", "/", {200, kNewPage});
