@@ -144,8 +144,10 @@ std::string FormatCheckJson(const CheckReport& report) {
   }
   json += "],\"good\":" + std::to_string(counts.good) +
           ",\"broken\":" + std::to_string(counts.broken) +
-          ",\"recovered\":" + std::to_string(counts.recovered) +
-          ",\"notOnPage\":" + std::to_string(counts.notOnPage) + "}\n";
+          ",\"notOnPage\":" + std::to_string(counts.notOnPage) +
+          // Only on a run with recovery, like the text's count.
+          (counts.recovered > 0 ? ",\"recovered\":" + std::to_string(counts.recovered) : "") +
+          "}\n";
   return json;
 }
 

@@ -253,6 +253,9 @@ TEST_F(RecoverProcessTest, TheCheckShowsTheStripAsRecoveredWithTheMendedLine) {
   EXPECT_NE(check.out.find("mended comics.ini line: STRIPIMG|comic.example|/|"), std::string::npos)
       << check.out;
   EXPECT_NE(check.out.find("0 good, 0 broken, 1 recovered"), std::string::npos) << check.out;
+  const testing::ProcessResult json = Run("--check --json");
+  EXPECT_NE(json.out.find("\"good\":false,\"cause\":\"recovered\""), std::string::npos) << json.out;
+  EXPECT_TRUE(json.out.ends_with("\"broken\":0,\"notOnPage\":0,\"recovered\":1}\n")) << json.out;
   EXPECT_FALSE(std::filesystem::exists("strip_history.txt"));
 }
 
