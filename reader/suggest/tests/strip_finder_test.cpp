@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "common/text_file.h"
 
 #include "reader/core/image_address.h"
 #include "reader/core/strip_recovery.h"
@@ -103,6 +110,46 @@ TEST(StripFinderTest, FindsTheStripOfARedesignedPageAndARuleThatCutsIt) {
       NewStripFinder()->Find(described, "https://comic.example/", rule);
   ASSERT_TRUE(card);
   EXPECT_TRUE(card->describedOnly);
+}
+
+// The excerpts of the shipped strips' pages, each with its whole-address
+// rule's marker gone: the finder gives the rule's own image or nothing,
+// never another image.
+TEST(StripFinderTest, OnTheShippedStripsPagesFindsTheRulesImageOrNothing) {
+  const std::filesystem::path source = COMICS_SOURCE_DIR;
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return comics::FromWindowsText(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  };
+  const std::string rulesText = read(source / "data" / "comics.ini");
+  RuleReader file(rulesText);
+  for (DateRule date; ReadDateRule(file, date);) {
+  }
+  std::vector<UrlRule> rules;
+  for (UrlRule rule; ReadUrlRule(file, rule);) {
+    if (rule.form == UrlRuleForm::kAddress) rules.push_back(rule);
+  }
+  const std::shared_ptr<const StripFinder> finder = NewStripFinder();
+  int pages = 0, recovered = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(source / "tests" / "strip_pages")) {
+    const std::string page = read(entry.path());
+    for (UrlRule rule : rules) {
+      const std::string pageUrl = "https://" + rule.host + rule.path;
+      // An excerpt's opening comment names its strip's page.
+      if (page.substr(0, page.find("-->")).find(rule.host) == std::string::npos) continue;
+      std::string expected;
+      if (!FindImageAddress(page, rule.marker, pageUrl, &expected)) continue;
+      ++pages;
+      rule.marker = "the marker that is gone";
+      const std::optional<FoundStrip> found = finder->Find(page, pageUrl, rule);
+      if (!found) continue;
+      ++recovered;
+      EXPECT_EQ(found->address, expected) << entry.path().filename();
+    }
+  }
+  EXPECT_GT(pages, 0);
+  std::printf("recovered %d of %d pages\n", recovered, pages);
 }
 
 TEST(StripFinderTest, TellsTheShapeOfACardForSharing) {
