@@ -75,7 +75,10 @@ void StripFetcher::Fetch(size_t rule) noexcept {
       return cut;
     };
     // What a page gave depends on how it is cut as much as on the page.
-    const std::string cutKey = (address ? "address\t" : "identifier\t") + urlRule.marker;
+    // A cut that failed without recovery says nothing of one with it.
+    const std::string cutKey = (address ? "address\t" : "identifier\t") +
+                               std::string(finder_ != nullptr ? "recover\t" : "") +
+                               urlRule.marker;
     PageCut cut = FetchStripPage(web_, request, cutKey, cache_, retry_, cutter);
     // A recovered strip is not what the rule cut: the next run asks for the
     // page again, and recovers again or finds the rule mended.
