@@ -7,7 +7,7 @@
 // first by the bytes the sites sent.
 //
 // Then the same for funnex --check, where each strip's image answers after
-// the delay too.
+// the delay too; and a run whose rules all work, with and without recovery.
 //
 //   run_bench [delay-ms]    (200 by default)
 
@@ -124,6 +124,7 @@ class SlowProxy {
   explicit SlowProxy(std::chrono::milliseconds delay)
       : delay_(delay), server_([this](const std::string& request) { return Reply(request); }) {}
   int port() const { return server_.port(); }
+  long long bytesSent() const { return server_.bytesSent(); }
 
  private:
   std::string Reply(const std::string& request) const {
@@ -341,6 +342,28 @@ void ArchiveCases(int strips, std::chrono::milliseconds delay) {
               second.ok ? "" : "  (run failed)");
 }
 
+// |strips| strips whose rules all work, run without funnex.ini and then
+// with recover=yes: recovery, asked only when a rule fails, adds neither
+// requests (the bytes the sites sent) nor time.
+void RecoveryCase(int strips, std::chrono::milliseconds delay) {
+  SlowProxy proxy(delay);
+  const fs::path dir =
+      fs::temp_directory_path() / ("funnex-bench-recover-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  WriteStrips(dir, strips);
+  const RunFigures plain = RunFunnex(dir, proxy.port(), 16);
+  const long long plainBytes = proxy.bytesSent();
+  std::ofstream(dir / "funnex.ini", std::ios::binary) << "recover=yes\r\n";
+  const RunFigures recover = RunFunnex(dir, proxy.port(), 16);
+  const long long recoverBytes = proxy.bytesSent() - plainBytes;
+  fs::remove_all(dir);
+  char name[64];
+  std::snprintf(name, sizeof name, "%d strips, all rules work", strips);
+  std::printf("%-28s %11.2fs %11.2fs   without / with recover=yes; %lld / %lld bytes sent%s\n",
+              name, plain.seconds, recover.seconds, plainBytes, recoverBytes,
+              plain.ok && recover.ok ? "" : "  (run failed)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,5 +391,6 @@ int main(int argc, char** argv) {
   std::printf("%-28s %12s %11.2fs%s\n", "--check, 20 strips", "", check.seconds,
               check.ok ? "" : "  (check failed)");
   ArchiveCases(20, delay);
+  RecoveryCase(100, delay);
   return 0;
 }

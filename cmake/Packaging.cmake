@@ -16,6 +16,7 @@ set(COMICS_SHIPPED_FILES
   ${PROJECT_SOURCE_DIR}/data/comic_in.htm
   ${PROJECT_SOURCE_DIR}/data/comics.ini
   ${PROJECT_SOURCE_DIR}/data/comics.ini.release
+  ${PROJECT_SOURCE_DIR}/data/funnex.ini
   ${PROJECT_SOURCE_DIR}/data/renovo.txt
   ${PROJECT_SOURCE_DIR}/data/strips_offered.txt
   ${PROJECT_SOURCE_DIR}/data/version.txt)

@@ -14,7 +14,23 @@
 #include "reader/core/settings_file.h"
 #include "reader/qt/open_with_desktop.h"
 #include "reader/qt/reader_app.h"
+#include "reader/suggest/strip_finder.h"
 #include "reader/suggest/suggest_command.h"
+
+namespace {
+
+// The program's settings with those of funnex.ini, and the page reader as
+// the strip finder when the file switches recovery on.
+funnex::ReaderSettings SettingsWithFile(const funnex::FunnexOptions& options) {
+  funnex::ReaderSettings settings = funnex::ProgramSettings();
+  settings.archiveDir = options.archiveDir;
+  settings.keepDays = options.keepDays.value_or(0);
+  funnex::UseSettingsFile(&settings);
+  if (settings.recover) settings.stripFinder = funnex::suggest::NewStripFinder();
+  return settings;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   funnex::FunnexOptions options;
@@ -28,24 +44,27 @@ int main(int argc, char** argv) {
     case funnex::FunnexCommand::kHelp:
       std::fputs(funnex::FunnexUsage().c_str(), stdout);
       return 0;
-    case funnex::FunnexCommand::kCheck:
+    case funnex::FunnexCommand::kCheck: {
+      const funnex::ReaderSettings settings = SettingsWithFile(options);
+      if (!settings.settingsProblem.empty()) {
+        std::fprintf(stderr, "funnex: %s; the check goes on without it\n",
+                     settings.settingsProblem.c_str());
+      }
       return funnex::RunCheckCommand(
-          options, funnex::ProgramSettings(), [argc, argv](const std::string& fileName) {
+          options, settings, [argc, argv](const std::string& fileName) {
             if (comics::HasDisplay()) {
               funnex::OpenWithDesktop(argc, argv, fileName);
             } else {
               std::printf("%s\n", std::filesystem::absolute(fileName).string().c_str());
             }
           });
+    }
     case funnex::FunnexCommand::kSuggest:
       return funnex::suggest::RunSuggest(options, stdout, stderr);
     case funnex::FunnexCommand::kRun:
       break;
   }
-  funnex::ReaderSettings settings = funnex::ProgramSettings();
-  settings.archiveDir = options.archiveDir;
-  settings.keepDays = options.keepDays.value_or(0);
-  funnex::UseSettingsFile(&settings);
+  funnex::ReaderSettings settings = SettingsWithFile(options);
   // An archive run fetches every image each day: a second try keeps a
   // passing fault from costing a strip, and the cache has unchanged images
   // answered without their bytes.

@@ -39,7 +39,10 @@ std::string PageSummary(const CheckRow& row) {
   return text;
 }
 
-std::string Verdict(const CheckRow& row) { return row.good ? "good" : "broken: " + row.cause; }
+std::string Verdict(const CheckRow& row) {
+  if (row.recovered) return "recovered";
+  return row.good ? "good" : "broken: " + row.cause;
+}
 
 std::string Warnings(const CheckRow& row, const char* separator) {
   std::string text;
@@ -89,7 +92,7 @@ std::string Scope(const CheckReport& report) {
 std::string RowVerdict(const CheckRow& row) { return row.onPage ? Verdict(row) : "not chosen"; }
 
 struct Counts {
-  int good = 0, broken = 0, notOnPage = 0;
+  int good = 0, broken = 0, notOnPage = 0, recovered = 0;
 };
 
 Counts Count(const CheckReport& report) {
@@ -99,6 +102,8 @@ Counts Count(const CheckReport& report) {
       ++counts.notOnPage;
     } else if (row.good) {
       ++counts.good;
+    } else if (row.recovered) {
+      ++counts.recovered;
     } else {
       ++counts.broken;
     }
@@ -112,6 +117,7 @@ std::string CheckCounts(const CheckReport& report) {
   const Counts counts = Count(report);
   std::string text =
       std::to_string(counts.good) + " good, " + std::to_string(counts.broken) + " broken";
+  if (counts.recovered > 0) text += ", " + std::to_string(counts.recovered) + " recovered";
   if (counts.notOnPage > 0) text += ", " + std::to_string(counts.notOnPage) + " not chosen";
   if (!report.ruleProblems.empty()) {
     text += "; " + std::to_string(report.ruleProblems.size()) + " line" +
@@ -170,7 +176,10 @@ std::string FormatCheckJson(const CheckReport& report) {
   }
   json += "],\"good\":" + std::to_string(counts.good) +
           ",\"broken\":" + std::to_string(counts.broken) +
-          ",\"notOnPage\":" + std::to_string(counts.notOnPage) + "}\n";
+          ",\"notOnPage\":" + std::to_string(counts.notOnPage) +
+          // Only on a run with recovery, like the text's count.
+          (counts.recovered > 0 ? ",\"recovered\":" + std::to_string(counts.recovered) : "") +
+          "}\n";
   return json;
 }
 

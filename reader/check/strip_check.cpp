@@ -18,6 +18,7 @@
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
+#include "reader/core/strip_recovery.h"
 #include "reader/core/strip_rules.h"
 #include "reader/core/web_address.h"
 
@@ -67,6 +68,21 @@ void CheckPage(CWebAccess& web, const ReaderSettings& settings, const HttpClient
   if (!found) {
     row.identifier = "NotFound";
     row.cause = DescribeCutFailure(rule, outcome, page, pageUrl, bounds);
+    if (settings.stripFinder != nullptr && MayRecover(rule, outcome, page, pageUrl)) {
+      std::string note;
+      const std::optional<FoundStrip> strip =
+          RecoverStrip(web, *settings.stripFinder, rule, page, pageUrl, &note);
+      if (!note.empty()) row.warnings.push_back(note);
+      if (strip) {
+        found = true;
+        row.recovered = true;
+        row.identifier = strip->address;
+        row.warnings.push_back(row.cause + "; shown instead: " + strip->address + " (" +
+                               strip->reasons + ")");
+        row.warnings.push_back("mended comics.ini line: " + strip->ruleLine);
+        row.cause = "recovered";
+      }
+    }
     return;
   }
   if (rule.form == UrlRuleForm::kIdentifier) row.cause = DescribeIdentifierFault(row.identifier);
@@ -357,9 +373,11 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
   for (size_t i = 0; i < report.rows.size(); ++i) {
     CheckRow& row = report.rows[i];
     const bool cut = i < found.size() && found[i];
-    const bool pageGood = !row.urlRule || (cut && row.cause.empty());
-    if (pageGood && !row.image.empty() && !imageGood[i])
+    const bool pageGood = !row.urlRule || (cut && (row.cause.empty() || row.recovered));
+    if (pageGood && !row.image.empty() && !imageGood[i]) {
       row.cause = "the image: " + row.imageVerdict;
+      row.recovered = false;
+    }
     if (row.cause.empty() && row.urlRule && row.onPage && row.image.empty()) {
       row.warnings.push_back("no image on the page shows it");
     }

@@ -37,6 +37,9 @@ struct CheckRow {
   std::string imageVerdict;
   bool good = false;
   std::string cause;                  // "good", or why not
+  // The rule failed, and recovery found the strip (|identifier|); the
+  // mended line is among the warnings. Not good: the rule needs mending.
+  bool recovered = false;
   std::vector<std::string> warnings;  // worth knowing, but not a failure
 };
 

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "reader/core/fetch_retry.h"
+#include "reader/core/strip_finder.h"
 
 namespace funnex {
 
@@ -52,6 +54,13 @@ struct ReaderSettings {
   RetryPolicy retry;
   // The cache's folder in the comics directory; empty: no cache.
   std::string fetchCacheFolder;
+
+  // recover=yes in funnex.ini: a web rule whose marker is gone has the page
+  // reader find the page's strip instead (strip_recovery.h).
+  bool recover = false;
+  // The page reader that recovery asks; null: no recovery, whatever
+  // |recover| says (the Windows program has none).
+  std::shared_ptr<const StripFinder> stripFinder;
 };
 
 // Switches on the second try and the cache (in its usual folder, unless

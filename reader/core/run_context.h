@@ -9,6 +9,7 @@
 #include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
+#include "reader/core/strip_finder.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {
@@ -44,6 +45,10 @@ class CRunContext {
   // Sets |result| to the text between the first |marker| in |page| and the
   // next "."; otherwise, after a line in the message list, to "NotFound".
   void ExtractStripId(const std::string& page, std::string marker, std::string& result);
+
+  // Tells, on standard error's lines, that the rule for |host| failed
+  // (|cause|) and |strip| was shown instead, with the mended rule line.
+  void ExplainRecovery(const std::string& host, const std::string& cause, const FoundStrip& strip);
 
   // Reports a strip whose identifier was not found, as ExtractStripId does,
   // and sets |result| to "NotFound".

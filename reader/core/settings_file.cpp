@@ -48,6 +48,14 @@ bool ReadLine(std::string_view line, FileSettings* settings, std::string* fault)
     *fault = "keep takes a number of days from 1 to 36500, not '" + std::string(value) + "'";
     return false;
   }
+  if (name == "recover") {
+    if (value == "yes" || value == "no") {
+      settings->recover = value == "yes";
+      return true;
+    }
+    *fault = "recover takes yes or no, not '" + std::string(value) + "'";
+    return false;
+  }
   *fault = "unknown setting '" + std::string(name) + "'";
   return false;
 }
@@ -79,7 +87,6 @@ bool ParseSettingsFile(std::string_view text, FileSettings* settings, std::strin
 }
 
 void UseSettingsFile(ReaderSettings* settings) {
-  if (!settings->archiveDir.empty()) return;
   std::error_code ec;
   if (!std::filesystem::exists(kSettingsFile, ec)) return;
   std::string bytes;
@@ -89,8 +96,11 @@ void UseSettingsFile(ReaderSettings* settings) {
   }
   FileSettings file;
   if (!ParseSettingsFile(comics::FromWindowsText(bytes), &file, &settings->settingsProblem)) return;
-  settings->archiveDir = file.archiveDir;
-  settings->keepDays = file.keepDays;
+  if (settings->archiveDir.empty()) {
+    settings->archiveDir = file.archiveDir;
+    settings->keepDays = file.keepDays;
+  }
+  if (file.recover) settings->recover = *file.recover;
 }
 
 }  // namespace funnex

@@ -6,8 +6,11 @@
 // ";" or "#" are comments. Names:
 //   archive=DIR   keep the day's strips in DIR, as --archive DIR does
 //   keep=DAYS     remove archived days older than DAYS days (1 to 36500)
+//   recover=yes   when a web rule's marker is gone, show the strip that the
+//                 page reader finds clearly on the page (recover=no: don't)
 // A missing file sets nothing.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,7 @@ constexpr char kSettingsFile[] = "funnex.ini";
 struct FileSettings {
   std::string archiveDir;  // empty: no archive
   int keepDays = 0;        // 0: every day is kept
+  std::optional<bool> recover;  // not set: as without the line
 };
 
 // Reads the file's text. False at the first fault, with |*problem| naming
@@ -27,10 +31,12 @@ struct FileSettings {
 // read only in part never prunes an archive it did not mean.
 bool ParseSettingsFile(std::string_view text, FileSettings* settings, std::string* problem);
 
-// Takes the archive of funnex.ini in the current directory into |*settings|,
-// unless |*settings| names an archive already: the command line's options
-// win, and then the file is not read. A missing file sets nothing; a bad or
-// unreadable one sets only settingsProblem, so the run goes on as without it.
+// Takes the settings of funnex.ini in the current directory into
+// |*settings|, each where the command line left it unset: the file's
+// archive, and its keep with it, only when |*settings| names no archive yet
+// (the keep of the file belongs to the file's archive). A missing file sets
+// nothing; a bad or unreadable one sets only settingsProblem, so the run
+// goes on as without it.
 void UseSettingsFile(ReaderSettings* settings);
 
 }  // namespace funnex

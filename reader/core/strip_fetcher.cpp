@@ -4,6 +4,7 @@
 #include "reader/core/conditional_fetch.h"
 #include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
+#include "reader/core/strip_recovery.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -14,6 +15,7 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
     : web_(web),
       port_(settings.port),
       cache_(cache),
+      finder_(settings.stripFinder.get()),
       retry_(retry),
       rules_(rules),
       slots_(rules.size()) {
@@ -27,7 +29,8 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
   }
 }
 
-bool StripFetcher::Take(size_t rule, std::string& identifier, std::string* cause) {
+bool StripFetcher::Take(size_t rule, std::string& identifier, std::string* cause,
+                        std::optional<FoundStrip>* recovered, std::string* note) {
   Slot& slot = slots_[rule];
   if (pool_ == nullptr) {
     Fetch(rule);
@@ -43,6 +46,8 @@ bool StripFetcher::Take(size_t rule, std::string& identifier, std::string* cause
   identifier = std::move(slot.identifier);
   slot.identifier = std::string();
   if (cause != nullptr) *cause = std::move(slot.cause);
+  if (recovered != nullptr) *recovered = std::move(slot.recovered);
+  if (note != nullptr) *note = std::move(slot.note);
   return slot.found;
 }
 
@@ -61,15 +66,23 @@ void StripFetcher::Fetch(size_t rule) noexcept {
       const std::string pageUrl = PageUrl(urlRule, outcome, port_);
       cut.found = address ? FindImageAddress(page, urlRule.marker, pageUrl, &cut.identifier)
                           : FindStripId(page, urlRule.marker, cut.identifier);
-      if (!cut.found) {
-        slot.cause = DescribeCutFailure(urlRule, outcome, page, pageUrl,
-                                        HttpClientOptions{});
+      if (cut.found) return cut;
+      slot.cause = DescribeCutFailure(urlRule, outcome, page, pageUrl, HttpClientOptions{});
+      if (finder_ != nullptr && MayRecover(urlRule, outcome, page, pageUrl)) {
+        slot.recovered = RecoverStrip(web_, *finder_, urlRule, page, pageUrl, &slot.note);
+        if (slot.recovered) cut = {true, slot.recovered->address};
       }
       return cut;
     };
     // What a page gave depends on how it is cut as much as on the page.
-    const std::string cutKey = (address ? "address\t" : "identifier\t") + urlRule.marker;
+    // A cut that failed without recovery says nothing of one with it.
+    const std::string cutKey = (address ? "address\t" : "identifier\t") +
+                               std::string(finder_ != nullptr ? "recover\t" : "") +
+                               urlRule.marker;
     PageCut cut = FetchStripPage(web_, request, cutKey, cache_, retry_, cutter);
+    // A recovered strip is not what the rule cut: the next run asks for the
+    // page again, and recovers again or finds the rule mended.
+    if (slot.recovered && cache_ != nullptr) cache_->ForgetPage(CacheAddress(request), cutKey);
     slot.found = cut.found;
     slot.identifier = std::move(cut.identifier);
   } catch (...) {  // out of memory: the strip is not found

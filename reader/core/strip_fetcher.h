@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
+#include "reader/core/strip_finder.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {
@@ -20,6 +22,10 @@ namespace funnex {
 // within the limits of the settings; any other page when the walk asks for
 // it. With a limit of one fetch in flight every page is fetched on the
 // walk's own thread when it is asked for, as in a plain sequential walk.
+//
+// With a strip finder in the settings, a page whose rule's marker is gone
+// is read for its strip where it is cut, on the fetching thread
+// (strip_recovery.h); a strip found so is taken as the rule's address.
 //
 // Owned and called by the walk's thread. Holds only identifiers, never a
 // whole page, once a fetch has ended.
@@ -39,8 +45,12 @@ class StripFetcher {
   // Sets |identifier| to the identifier in the page of rules[rule], waiting
   // for its fetch if need be, and frees it. False, with |identifier| empty
   // and |*cause| (when given) saying why, when the page holds none. At most
-  // once per rule.
-  bool Take(size_t rule, std::string& identifier, std::string* cause = nullptr);
+  // once per rule. When the strip was recovered, |identifier| is its
+  // address, |*cause| says why the rule failed and |*recovered| (when
+  // given) tells the strip; otherwise |*recovered| is left empty, and
+  // |*note| (when given) holds what recovery has to say, if anything.
+  bool Take(size_t rule, std::string& identifier, std::string* cause = nullptr,
+            std::optional<FoundStrip>* recovered = nullptr, std::string* note = nullptr);
 
  private:
   struct Slot {
@@ -48,7 +58,9 @@ class StripFetcher {
     FetchPool::Ticket ticket = 0;
     bool found = false;
     std::string identifier;
-    std::string cause;  // why nothing was found
+    std::string cause;  // why nothing was found, or why the rule failed
+    std::optional<FoundStrip> recovered;
+    std::string note;  // what recovery has to say when it found nothing
   };
 
   // Fetches the page of rules[rule] into its slot. Runs on any thread.
@@ -57,6 +69,7 @@ class StripFetcher {
   CWebAccess& web_;
   int port_;
   FetchCache* cache_;
+  const StripFinder* finder_;  // null: no recovery
   const RetryPolicy retry_;
   const std::vector<UrlRule>& rules_;
   std::vector<Slot> slots_;

@@ -1,6 +1,7 @@
 #include "reader/core/strip_rules.h"
 
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "common/text_file.h"
@@ -28,6 +29,13 @@ void ReplaceAll(std::string& page, std::string_view token, std::string_view text
   }
   result.append(page, copied);
   page.swap(result);
+}
+
+void CRunContext::ExplainRecovery(const std::string& host, const std::string& cause,
+                                  const FoundStrip& strip) {
+  host_.ExplainFailure(host + ": " + cause + "; the rule needs mending");
+  host_.ExplainFailure(host + ": shown instead: " + strip.address + " (" + strip.reasons + ")");
+  host_.ExplainFailure(host + ": mended comics.ini line: " + strip.ruleLine);
 }
 
 void CRunContext::ApplyRules(std::string& page, std::time_t now) {
@@ -58,6 +66,8 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
   const long today = LocalDayNumber(now);
   std::string identifier;
   std::string cause;
+  std::optional<FoundStrip> recovered;
+  std::string note;
   for (size_t i = 0; i < urlRules.size(); ++i) {
     const UrlRule& rule = urlRules[i];
     if (page.find(rule.token) == std::string::npos) {
@@ -65,11 +75,13 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
       continue;
     }
     InsertLine("About to read web page for " + rule.token);
-    if (fetcher.Take(i, identifier, &cause)) {
+    if (fetcher.Take(i, identifier, &cause, &recovered, &note)) {
+      if (recovered) ExplainRecovery(rule.host, cause, *recovered);
       history.Record(rule.token, identifier, today);
     } else {
       StripIdNotFound(identifier);
       host().ExplainFailure(rule.host + ": " + (cause.empty() ? "the strip was not found" : cause));
+      if (!note.empty()) host().ExplainFailure(rule.host + ": " + note);
     }
     // The identifier comes from a page on the web and must not add markup.
     ReplaceAll(page, rule.token, EscapeMarkup(identifier));

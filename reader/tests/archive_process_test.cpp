@@ -292,6 +292,10 @@ TEST_F(ArchiveRunTest, TheSettingsFileSwitchesTheArchiveOnAndTheCommandLineWins)
   } cases[] = {
       {"; for the menu\r\narchive = from file\r\nkeep=30\r\n", "", "from file", ""},
       {"archive=from file\r\n", "--archive cli", "cli", ""},
+      // Read with --archive too: its other lines count.
+      {"archive=from file\r\nrecover=maybe\r\n", "--archive cli", "cli",
+       "Error Message: funnex.ini, line 2: recover takes yes or no, not 'maybe'.  The run goes on "
+       "without it.\n"},
       {"archive=from file\r\nkeep=often\r\n", "", "",
        "Error Message: funnex.ini, line 2: keep takes a number of days from 1 to 36500, not "
        "'often'.  The run goes on without it.\n"},

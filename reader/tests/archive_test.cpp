@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,14 @@ TEST(SettingsFileTest, ReadsArchiveAndKeep) {
       << problem;
   EXPECT_EQ(settings.archiveDir, "My Comics/archive");
   EXPECT_EQ(settings.keepDays, 30);
+  EXPECT_EQ(settings.recover, std::nullopt);
   ASSERT_TRUE(ParseSettingsFile("", &settings, &problem));
   EXPECT_EQ(settings.archiveDir, "");
+  ASSERT_TRUE(ParseSettingsFile("recover = yes\r\n", &settings, &problem)) << problem;
+  EXPECT_EQ(settings.recover, std::optional<bool>(true));
+  EXPECT_EQ(settings.archiveDir, "");
+  ASSERT_TRUE(ParseSettingsFile("recover=yes\nrecover=no\n", &settings, &problem)) << problem;
+  EXPECT_EQ(settings.recover, std::optional<bool>(false));
 }
 
 TEST(SettingsFileTest, AFaultyFileSetsNothingAndNamesItsLine) {
@@ -141,6 +148,8 @@ TEST(SettingsFileTest, AFaultyFileSetsNothingAndNamesItsLine) {
       {"# x\narchives=a\n", "funnex.ini, line 2: unknown setting 'archives'"},
       {"archive a\n", "funnex.ini, line 1: expected name=value, not 'archive a'"},
       {"keep=3\n", "funnex.ini: keep goes with archive"},
+      {"archive=a\nrecover=Yes\n", "funnex.ini, line 2: recover takes yes or no, not 'Yes'"},
+      {"recover=\n", "funnex.ini, line 1: recover takes yes or no, not ''"},
   };
   for (const Case& c : cases) {
     FileSettings settings;
@@ -148,6 +157,7 @@ TEST(SettingsFileTest, AFaultyFileSetsNothingAndNamesItsLine) {
     EXPECT_FALSE(ParseSettingsFile(c.text, &settings, &problem)) << c.text;
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(settings.archiveDir, "") << c.text;
+    EXPECT_EQ(settings.recover, std::nullopt) << c.text;
   }
 }
 

@@ -25,6 +25,7 @@ class LoopbackServer {
     // Announced Content-Length when greater than the body: the connection
     // then ends early, as on a broken download.
     size_t announcedLength = 0;
+    std::string contentType = "application/octet-stream";
   };
   struct Request {
     std::string host;  // the Host header
@@ -98,10 +99,10 @@ class LoopbackServer {
     }
     res.status = reply.status;
     if (reply.announcedLength <= reply.body.size()) {
-      res.set_content(reply.body, "application/octet-stream");
+      res.set_content(reply.body, reply.contentType);
       return;
     }
-    res.set_content_provider(reply.announcedLength, "application/octet-stream",
+    res.set_content_provider(reply.announcedLength, reply.contentType,
                              [body = reply.body](size_t, size_t, httplib::DataSink& sink) {
                                sink.write(body.data(), body.size());
                                return false;  // ends the connection short

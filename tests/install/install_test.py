@@ -25,6 +25,7 @@ EXPECTED = [
     "bin/funnex", "bin/pikora", "bin/renovo", "bin/comics-launch",
     "share/comics/data/Pikora.ini", "share/comics/data/ReadMe.txt",
     "share/comics/data/comic_in.htm", "share/comics/data/comics.ini",
+    "share/comics/data/funnex.ini",
     "share/comics/data/version.txt",
     "share/doc/comics/ReadMe.txt", "share/doc/comics/copyright",
     "share/doc/comics/changelog.gz",
