@@ -103,8 +103,8 @@ bool CRunContext::GeneratePage() {
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
   if (!settings_.archiveDir.empty()) {
-    ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
-               DayNumber(BaseDate(now)), now);
+    archiveFailed_ = !ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+                                 DayNumber(BaseDate(now)), now);
   }
   return result;
 }
