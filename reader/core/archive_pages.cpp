@@ -89,7 +89,7 @@ constexpr char kIndexStyle[] =
     ".day h2{font-size:1.1em;margin:.2em 0 .6em}\n"
     ".day h2 small{color:#777;font-weight:normal}\n"
     ".strips{display:flex;flex-wrap:wrap;gap:10px;align-items:flex-start}\n"
-    ".strips img{display:block;max-height:140px;max-width:100%;height:auto;"
+    ".strips img{display:block;max-height:120px;max-width:100%;height:auto;"
     "border:1px solid #ddd}\n"
     "</style>\n";
 
