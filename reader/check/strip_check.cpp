@@ -13,6 +13,7 @@
 #include "reader/core/date_rule_text.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
+#include "reader/core/image_size.h"
 #include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_cause.h"
@@ -112,6 +113,8 @@ std::string DescribeImageAnswer(const FetchOutcome& outcome, std::string_view bo
            "or WebP (HTTP " +
            std::to_string(outcome.status) + (type.empty() ? "" : ", " + type) + ")";
   }
+  // An icon, arrow or button where the strip should be.
+  if (const std::optional<ImageSize> size = ReadImageSize(body)) return NotAStripCause(*size);
   return "";
 }
 

@@ -13,6 +13,7 @@
 #include "reader/core/archive_store.h"
 #include "reader/core/conditional_fetch.h"
 #include "reader/core/fetch_pool.h"
+#include "reader/core/image_size.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/web_address.h"
@@ -21,6 +22,10 @@ namespace funnex {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a failed strip's image becomes on the day's page.
+constexpr char kNoStripNote[] =
+    "<small class=\"archive-note\">(no strip was found this day)</small>";
 
 const std::string kTooLarge = "larger than " + std::to_string(kMaxArchiveImageBytes >> 20) + " MB";
 
@@ -52,18 +57,26 @@ struct PageImage {
   ArchiveImage image;
 };
 
+constexpr size_t kLeftAlone = SIZE_MAX;
+constexpr size_t kPlaceholder = SIZE_MAX - 1;
+
 // The page's images, one per address; |slots| maps each source to its
-// image, or to SIZE_MAX for an address the archive leaves alone.
+// image, or to kLeftAlone for an address the archive leaves alone, or to
+// kPlaceholder for a failed strip's.
 std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
                                   std::vector<size_t>* slots) {
   std::vector<PageImage> images;
   std::map<std::string, size_t> seen;
   for (const ImageSource& source : sources) {
+    if (IsStripPlaceholder(source.address)) {
+      slots->push_back(kPlaceholder);
+      continue;
+    }
     PageImage image;
     image.address = source.address;
     image.remote = ParseHttpUrl(source.address, &image.request);
     if (!image.remote && !IsLocalPath(source.address)) {
-      slots->push_back(SIZE_MAX);
+      slots->push_back(kLeftAlone);
       continue;
     }
     auto [at, added] = seen.emplace(source.address, images.size());
@@ -105,6 +118,15 @@ std::vector<std::string> ImagesOf(const ArchiveStore& store, long day) {
   return images;
 }
 
+// Why a day of which no image was kept is not filed.
+std::string NothingToFile(size_t images, size_t failedStrips) {
+  if (images > 0) {
+    return "none of the page's " + std::to_string(images) + " images could be fetched as a strip";
+  }
+  if (failedStrips > 0) return "no strip was found";
+  return "the page shows no strip image";
+}
+
 // Names the kept images of |images| into |*files|, and says for each image
 // what its tag becomes: the copy's address and maybe the "same as
 // yesterday" mark, or, for an image not kept, the site's address and a note.
@@ -136,10 +158,56 @@ void ReportFailure(RunHost& host, const std::string& what) {
   host.ShowMessage("Error Message", "The day's strips were not archived: " + what);
 }
 
+// The page's links to files of the comics directory lead nowhere from the
+// archive: they are left out, their text kept.
+std::vector<ImageEdit> LinkEdits(const std::vector<ImageSource>& links) {
+  std::vector<ImageEdit> edits(links.size());
+  for (size_t i = 0; i < links.size(); ++i) {
+    const std::string& href = links[i].address;
+    if (href.empty() || href[0] == '#' || href[0] == '/' || href[0] == '\\') continue;
+    // A scheme ("https:", "mailto:") stands before any "/", "?" or "#".
+    const size_t colon = href.find(':');
+    if (colon != std::string::npos && href.find_first_of("/?#") > colon) continue;
+    edits[i].tag = "<a>";
+  }
+  return edits;
+}
+
+// The day's page as filed: images pointed at the copies or noted, failed
+// strips' placeholders replaced by a note, links into the comics directory
+// left out.
+std::string EditDayPage(const std::string& page, const std::vector<ImageSource>& sources,
+                        const std::vector<size_t>& slots, const std::vector<ImageEdit>& imageEdits) {
+  std::vector<std::pair<ImageSource, ImageEdit>> all;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    ImageEdit edit;
+    if (slots[i] == kPlaceholder) {
+      edit.tag = kNoStripNote;
+    } else if (slots[i] != kLeftAlone) {
+      edit = imageEdits[slots[i]];
+    }
+    all.emplace_back(sources[i], std::move(edit));
+  }
+  const std::vector<ImageSource> links = FindLinks(page);
+  const std::vector<ImageEdit> linkEdits = LinkEdits(links);
+  for (size_t i = 0; i < links.size(); ++i) all.emplace_back(links[i], linkEdits[i]);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    return a.first.tagBegin < b.first.tagBegin;
+  });
+  std::vector<ImageSource> tags;
+  std::vector<ImageEdit> edits;
+  for (auto& [tag, edit] : all) {
+    tags.push_back(std::move(tag));
+    edits.push_back(std::move(edit));
+  }
+  return EditImages(page, tags, edits);
+}
+
 }  // namespace
 
 ArchiveImage CheckImage(std::string bytes, bool whole) {
   ArchiveImage image;
+  const std::optional<ImageSize> size = ReadImageSize(bytes);
   if (bytes.size() > kMaxArchiveImageBytes) {
     image.problem = kTooLarge;
   } else if (!whole) {
@@ -148,6 +216,10 @@ ArchiveImage CheckImage(std::string bytes, bool whole) {
     image.problem = "empty";
   } else if (ImageKind(bytes).empty()) {
     image.problem = "not a PNG, JPEG, GIF or WebP image";
+  } else if (!size) {
+    image.problem = "a broken image: its header gives no size";
+  } else if (const std::string cause = NotAStripCause(*size); !cause.empty()) {
+    image.problem = cause;
   } else {
     image.kind = ImageKind(bytes);
     image.bytes = std::move(bytes);
@@ -213,9 +285,13 @@ bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today,
 
   std::vector<ArchivedFile> files;
   const std::vector<ImageEdit> edits = NameImages(store, day, images, &files, host);
-  std::vector<ImageEdit> sourceEdits;
-  for (size_t slot : slots) sourceEdits.push_back(slot == SIZE_MAX ? ImageEdit() : edits[slot]);
-  std::string dayPage = DayPage(EditImages(page, sources, sourceEdits));
+  if (files.empty()) {
+    // A day of no strips is no day to keep; an earlier filing of it stays.
+    const size_t failed = static_cast<size_t>(std::count(slots.begin(), slots.end(), kPlaceholder));
+    ReportFailure(host, NothingToFile(images.size(), failed));
+    return false;
+  }
+  std::string dayPage = DayPage(EditDayPage(page, sources, slots, edits), day);
 
   // The days that stay, and so the day's neighbours, are known before it is
   // written, so its page is written once.

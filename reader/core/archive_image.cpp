@@ -92,6 +92,20 @@ std::string_view ImageKind(std::string_view bytes) {
   return {};
 }
 
+bool IsStripPlaceholder(std::string_view address) {
+  constexpr std::string_view kWord = "NotFound";
+  const auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = address.find(kWord); at != std::string_view::npos;
+       at = address.find(kWord, at + 1)) {
+    const size_t end = at + kWord.size();
+    if ((at == 0 || !isWordByte(address[at - 1])) &&
+        (end == address.size() || !isWordByte(address[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string ImageFileName(std::string_view address, std::string_view kind) {
   std::string name = Clean(LastSegment(address));
   const size_t room = kMaxNameLength - kind.size() - 1;

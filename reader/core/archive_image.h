@@ -15,6 +15,13 @@ constexpr size_t kMaxArchiveImageBytes = 8u << 20;
 // "jpg", "gif" or "webp"; empty for anything else.
 std::string_view ImageKind(std::string_view bytes);
 
+// True when |address| is where a strip's page put the word a failed
+// identifier becomes, "NotFound": the whole address (a picture of that name
+// in the comics directory stands in for the strip), or a whole segment,
+// file name or query value of it ("https://site/comics/NotFound.png").
+// Such an image is no strip of the day, whatever answers for it.
+bool IsStripPlaceholder(std::string_view address);
+
 // A file name for the image at |address| (an http(s) address or a relative
 // path), of |kind|: the address's last path segment, query and fragment
 // left out and percent escapes read, kept to letters, digits, "-", "_" and

@@ -27,8 +27,10 @@ std::string DecodeAmpersands(std::string_view value) {
 }
 
 // Reads the attributes of the tag whose name ends before |at|, up to its
-// ">"; records the first src. Returns one past the ">", or the page's end.
-size_t ReadAttributes(std::string_view page, size_t at, ImageSource* image, bool* hasSrc) {
+// ">"; records the first |attribute|. Returns one past the ">", or the
+// page's end.
+size_t ReadAttributes(std::string_view page, size_t at, std::string_view attribute,
+                      ImageSource* image, bool* hasSrc) {
   while (at < page.size()) {
     while (at < page.size() && (IsSpace(page[at]) || page[at] == '/')) ++at;
     if (at >= page.size()) break;
@@ -38,7 +40,8 @@ size_t ReadAttributes(std::string_view page, size_t at, ImageSource* image, bool
            page[at] != '/') {
       ++at;
     }
-    const bool isSrc = at - nameBegin == 3 && StartsWithNoCase(page, nameBegin, "src");
+    const bool isSrc =
+        at - nameBegin == attribute.size() && StartsWithNoCase(page, nameBegin, attribute);
     while (at < page.size() && IsSpace(page[at])) ++at;
     if (at >= page.size() || page[at] != '=') continue;
     ++at;
@@ -65,7 +68,9 @@ size_t ReadAttributes(std::string_view page, size_t at, ImageSource* image, bool
 
 }  // namespace
 
-std::vector<ImageSource> FindImageSources(std::string_view page) {
+std::vector<ImageSource> FindTagAttributes(std::string_view page, std::string_view tag,
+                                           std::string_view attribute) {
+  const std::string open = "<" + std::string(tag);
   std::vector<ImageSource> images;
   size_t at = 0;
   while ((at = page.find('<', at)) != std::string_view::npos) {
@@ -75,21 +80,28 @@ std::vector<ImageSource> FindImageSources(std::string_view page) {
       at = close + 3;
       continue;
     }
-    const size_t nameEnd = at + 4;
-    if (!StartsWithNoCase(page, at, "<img") ||
+    const size_t nameEnd = at + open.size();
+    if (!StartsWithNoCase(page, at, open) ||
         (nameEnd < page.size() && !IsSpace(page[nameEnd]) && page[nameEnd] != '/' &&
          page[nameEnd] != '>')) {
       ++at;
       continue;
     }
     ImageSource image;
+    image.tagBegin = at;
     bool hasSrc = false;
-    image.tagEnd = ReadAttributes(page, nameEnd, &image, &hasSrc);
+    image.tagEnd = ReadAttributes(page, nameEnd, attribute, &image, &hasSrc);
     at = image.tagEnd;
     if (hasSrc) images.push_back(std::move(image));
   }
   return images;
 }
+
+std::vector<ImageSource> FindImageSources(std::string_view page) {
+  return FindTagAttributes(page, "img", "src");
+}
+
+std::vector<ImageSource> FindLinks(std::string_view page) { return FindTagAttributes(page, "a", "href"); }
 
 std::string EditImages(std::string_view page, const std::vector<ImageSource>& sources,
                        const std::vector<ImageEdit>& edits) {
@@ -98,6 +110,14 @@ std::string EditImages(std::string_view page, const std::vector<ImageSource>& so
   size_t copied = 0;
   for (size_t i = 0; i < sources.size(); ++i) {
     const ImageSource& image = sources[i];
+    // A tag found inside another's attribute, when lists are merged.
+    if (image.tagBegin < copied) continue;
+    if (!edits[i].tag.empty()) {
+      out.append(page, copied, image.tagBegin - copied);
+      out += edits[i].tag;
+      copied = image.tagEnd;
+      continue;
+    }
     if (!edits[i].src.empty()) {
       out.append(page, copied, image.valueBegin - copied);
       out += edits[i].src;

@@ -91,8 +91,12 @@ bool ArchiveStore::IsOwnPage(const fs::path& page) const {
 bool ArchiveStore::Open(std::string* error) {
   std::error_code ec;
   fs::create_directories(dir_, ec);
-  if (!fs::is_directory(dir_, ec)) {
-    *error = "can't make the folder " + dir_.string();
+  std::error_code isDirectory;
+  if (!fs::is_directory(dir_, isDirectory)) {
+    *error = "can't make the folder " + dir_.string() + ": " +
+             (fs::exists(dir_, isDirectory) ? "a file of that name is in the way"
+              : ec                          ? ec.message()
+                                            : "it is not there");
     return false;
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_, ec)) {
@@ -172,7 +176,8 @@ bool ArchiveStore::FileDay(long day, const std::vector<ArchivedFile>& files,
   const fs::path staging = dir_ / stagingName;
   fs::remove_all(staging, ec);
   if (!fs::create_directory(staging, ec)) {
-    *error = "can't make the folder " + staging.string();
+    *error = "can't make the folder " + staging.string() + ": " +
+             (ec ? ec.message() : "it is in the way");
     return false;
   }
   std::string list = std::string(kListMark) + "\n";
@@ -239,19 +244,21 @@ bool ArchiveStore::WriteIndexAndFeed(std::time_t now, long except, std::string* 
 bool ArchiveStore::WriteIndexAndFeed(std::time_t now, const std::vector<long>& except,
                                      std::string* error) {
   std::vector<long> days;
+  std::vector<std::vector<std::string>> images;
   std::vector<size_t> counts;
   std::vector<std::time_t> updated;
   const std::vector<long> whole = WholeDays();
   for (auto day = whole.rbegin(); day != whole.rend(); ++day) {
     if (std::find(except.begin(), except.end(), *day) != except.end()) continue;
     days.push_back(*day);
-    counts.push_back(DayFiles(*day).size());
+    images.push_back(DayFiles(*day));
+    counts.push_back(images.back().size());
     updated.push_back(WriteTime(DayPagePath(*day)));
   }
   std::error_code ec;
   const fs::path absolute = fs::absolute(dir_, ec);
   const std::string base = FileAddress((ec ? dir_ : absolute).generic_string());
-  return WriteSafely(dir_ / "index.htm", comics::ToWindowsText(IndexPage(days, counts)), error) &&
+  return WriteSafely(dir_ / "index.htm", comics::ToWindowsText(IndexPage(days, images)), error) &&
          WriteSafely(dir_ / "feed.xml", AtomFeed(days, updated, counts, now, base), error);
 }
 

@@ -103,8 +103,10 @@ bool CRunContext::GeneratePage() {
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
   if (!settings_.archiveDir.empty()) {
-    ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
-               DayNumber(BaseDate(now)), now);
+    const bool filed = ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+                                  DayNumber(BaseDate(now)), now);
+    // A run the user ended files nothing, and fails at nothing either.
+    archiveFailed_ = !filed && !(settings_.abandoned != nullptr && settings_.abandoned->load());
   }
   return result;
 }

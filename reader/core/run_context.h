@@ -79,6 +79,9 @@ class CRunContext {
 
   // True once this run has written comic_out.htm.
   bool outputWritten() const { return outputWritten_; }
+  // True when the settings asked for an archive and this run filed no day
+  // in it (the run has said why).
+  bool archiveFailed() const { return archiveFailed_; }
 
  private:
   RunHost& host_;
@@ -86,6 +89,7 @@ class CRunContext {
   CWebAccess web_;
   std::unique_ptr<FetchCache> fetchCache_;
   bool outputWritten_ = false;
+  bool archiveFailed_ = false;
 };
 
 }  // namespace funnex

@@ -29,7 +29,7 @@ WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
     host.OpenUnwrittenPage("comic_out.htm");
   }
   if (startUpdater) host.StartProgram(settings.updaterName);
-  return {0, context.outputWritten()};
+  return {context.archiveFailed() ? 1 : 0, context.outputWritten()};
 }
 
 }  // namespace funnex

@@ -15,7 +15,8 @@ namespace funnex {
 using HttpClientFactory = std::function<std::unique_ptr<HttpClient>(std::string* failure)>;
 
 struct WorkerResult {
-  int exitStatus = 0;          // 1 when the network library could not be started
+  int exitStatus = 0;          // 1 when the network library could not be started, or
+                               // when an archive was asked for and no day was filed
   bool outputWritten = false;  // this run wrote comic_out.htm
 };
 

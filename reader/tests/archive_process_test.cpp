@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "loopback_server.h"
 #include "process_runner.h"
+#include "test_images.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {
@@ -27,16 +29,17 @@ namespace fs = std::filesystem;
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "cat picture";
-const std::string kGif = "GIF89a dog picture";
-const std::string kJpeg = "\xff\xd8\xff\xe0 bird picture";
+const std::string kPng = testing::PngOfSize(900, 283, "cat picture");
+const std::string kGif = testing::GifOfSize(735, 500, "dog picture");
+const std::string kJpeg = testing::JpegOfSize(600, 600, "bird picture");
 
-// The whole days that |text| (index.htm or the feed's links) names.
+// The whole days that |text| (index.htm or the feed's links) names, in order.
 std::vector<std::string> DaysNamed(const std::string& text) {
   static const std::regex day(R"((\d{4}-\d{2}-\d{2})\.htm)");
   std::vector<std::string> days;
   for (std::sregex_iterator it(text.begin(), text.end(), day), end; it != end; ++it) {
-    days.push_back((*it)[1]);
+    // The index links a day from its heading and from each of its pictures.
+    if (days.empty() || days.back() != (*it)[1]) days.push_back((*it)[1]);
   }
   return days;
 }
@@ -64,7 +67,10 @@ class ArchiveRunTest : public ::testing::Test {
  protected:
   // A comics directory whose page shows |images| (addresses) and a date.
   void WritePage(const std::vector<std::string>& images) {
-    std::string page = "<html><head><title>Comics</title></head><body>\r\n<h1>DAY</h1>\r\n";
+    std::string page =
+        "<html><head><title>Comics</title></head><body>\r\n<h1>DAY</h1>\r\n"
+        "Comic program by <a href=\"mailto:comics@example.org\">us</a>.  See the <a href = "
+        "\"ReadMe.txt\">ReadMe</a> file.\r\n";
     for (const std::string& image : images) page += "<p><img src=\"" + image + "\"></p>\r\n";
     page += "</body></html>\r\n";
     WriteBytes("comic_in.htm", page);
@@ -140,6 +146,19 @@ TEST_F(ArchiveRunTest, FilesTheDaysImagesPageIndexAndFeedAndLeavesTheDaysPageAsI
                                                          "2026-12-15/bird.jpg"}));
   EXPECT_NE(day.find("<h1>Tuesday, December 15, 2026</h1>"), std::string::npos) << day;
   EXPECT_NE(day.find("<a href=\"index.htm\">"), std::string::npos) << day;
+  // Its date as title and heading; the link to the comics directory's
+  // ReadMe, which leads nowhere from the archive, left out, its text kept.
+  EXPECT_NE(day.find("<title>Comics of Tuesday, December 15, 2026</title>"), std::string::npos);
+  EXPECT_NE(day.find("<h1 class=\"archive-day\">Tuesday, December 15, 2026</h1>"),
+            std::string::npos);
+  EXPECT_NE(day.find("See the <a>ReadMe</a> file."), std::string::npos) << day;
+  EXPECT_NE(day.find("<a href=\"mailto:comics@example.org\">us</a>"), std::string::npos) << day;
+  const std::string index = ReadBytes("arch/index.htm");
+  for (const char* image : {"cat.png", "d.gif", "bird.jpg"}) {
+    EXPECT_NE(index.find(std::string("<a href=\"2026-12-15.htm\"><img src=\"2026-12-15/") + image),
+              std::string::npos)
+        << index;
+  }
   EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-15"});
   EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n");
 }
@@ -160,6 +179,8 @@ TEST_F(ArchiveRunTest, OnlyRealImagesAreKeptAndEveryNameStaysInTheDaysFolder) {
       {"http://b.example/two/strip.png", 200, kPng + "2", "strip-2.png"},
       {"http://c.example/x/..%2F..%2F..%2Fescape.png", 200, kPng + "3", "escape.png"},
       {"http://c.example/%2E%2E", 200, kGif, "image.gif"},
+      {"http://d.example/icons/next.png", 200, testing::PngOfSize(48, 48), ""},
+      {"http://d.example/pixel.gif", 200, testing::GifOfSize(1, 1), ""},
   };
   std::vector<std::string> images;
   std::set<std::string> expected = {"2026-12-15.htm", "2026-12-15/.funnex-archive", "feed.xml",
@@ -196,6 +217,123 @@ TEST_F(ArchiveRunTest, OnlyRealImagesAreKeptAndEveryNameStaysInTheDaysFolder) {
         << day.substr(at, 160);
     EXPECT_NE(run.out.find(std::string("Not archived: ") + c.address + " ("), std::string::npos)
         << run.out;
+  }
+  EXPECT_NE(day.find("src=\"http://d.example/icons/next.png\"><small class=\"archive-note\"> not "
+                     "archived (a 48 by 48 pixel image, too small to be a strip)"),
+            std::string::npos)
+      << day;
+  EXPECT_NE(run.out.find("Not archived: http://d.example/pixel.gif (a 1 by 1 pixel image, too "
+                         "small to be a strip)"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(ArchiveRunTest, AFailedStripsPlaceholderIsNeitherFiledNorCounted) {
+  // The comics.ini line fails (no page), so the token becomes NotFound; a
+  // "no strip today" card of that name sits in the comics directory, and a
+  // site answers even for its NotFound address.
+  WriteBytes("comic_in.htm",
+             "<html><body>\r\n<p><img src=\"http://a.example/cat.png\"></p>\r\n"
+             "<p><img src=\"GONEID\"></p>\r\n"
+             "<p><img src=\"http://b.example/comics/GONEID.png\"></p>\r\n</body></html>\r\n");
+  WriteBytes("comics.ini", "URL|\r\nGONEID|gone.example|/|src=\"\r\n");
+  WriteBytes("NotFound", kGif);
+  Serve("a.example", "/cat.png", kPng);
+  Serve("b.example", "/comics/NotFound.png", kJpeg);
+  const testing::ProcessResult run = Run("--archive arch");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("Archived 1 of 1 images in "), std::string::npos) << run.out;
+  EXPECT_EQ(FilesBelow("arch/2026-12-15"), (std::set<std::string>{".funnex-archive", "cat.png"}));
+  const std::string day = ReadBytes("arch/2026-12-15.htm");
+  EXPECT_EQ(ImageSources(day), std::vector<std::string>{"2026-12-15/cat.png"}) << day;
+  EXPECT_NE(day.find("<p><small class=\"archive-note\">(no strip was found this day)</small></p>"),
+            std::string::npos)
+      << day;
+  EXPECT_NE(ReadBytes("arch/index.htm").find("1 strip<"), std::string::npos);
+  for (const auto& request : server_.requests()) EXPECT_NE(request.host, "b.example");
+}
+
+TEST_F(ArchiveRunTest, ADayOfNoStripIsNotFiledAndTheRunSaysSo) {
+  // Days other than Monday, which would add the update check's lines.
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng);
+  ASSERT_EQ(Run("--archive arch", "2026-12-16").exitStatus, 0);
+  const std::string filed = ReadBytes("arch/2026-12-16.htm");
+  struct Case {
+    std::vector<std::string> images;
+    const char* why;
+  } cases[] = {
+      {{"http://a.example/gone.png", "http://a.example/icon.png"},
+       "none of the page's 2 images could be fetched as a strip"},
+      {{"NotFound", "http://a.example/NotFound.png"}, "no strip was found"},
+      {{}, "the page shows no strip image"},
+  };
+  Serve("a.example", "/icon.png", testing::PngOfSize(32, 32));
+  for (const Case& c : cases) {
+    WritePage(c.images);
+    for (const char* day : {"2026-12-17", "2026-12-16"}) {
+      const testing::ProcessResult run = Run("--archive arch", day);
+      EXPECT_EQ(run.exitStatus, 1) << c.why;
+      EXPECT_EQ(run.err, std::string("Error Message: The day's strips were not archived: ") +
+                             c.why + "\n");
+      EXPECT_TRUE(fs::exists("comic_out.htm"));
+      EXPECT_EQ(run.out.find("Archived"), std::string::npos) << run.out;
+    }
+    // The day before keeps its earlier filing; no empty day is listed.
+    EXPECT_EQ(ReadBytes("arch/2026-12-16.htm"), filed);
+    EXPECT_FALSE(fs::exists("arch/2026-12-17.htm"));
+    EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-16"});
+    EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-16.htm\n");
+  }
+}
+
+TEST_F(ArchiveRunTest, AnArchiveThatCantBeMadeExitsOneAndSaysWhy) {
+  WritePage({"http://a.example/cat.png"});
+  Serve("a.example", "/cat.png", kPng + std::string(64 * 1024, 'x'));
+  const std::string proxy =
+      "TZ=UTC http_proxy=http://127.0.0.1:" + std::to_string(server_.port()) + " no_proxy=";
+  const std::string funnex = "faketime '2026-12-15 12:00:00' '" FUNNEX_BINARY "' --archive ";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string command;
+    std::string error;
+  } cases[] = {
+      {"a file in the way", [] { WriteBytes("afile", "mine"); }, funnex + "afile",
+       "Error Message: The day's strips were not archived: can't make the folder afile: a file "
+       "of that name is in the way\n"},
+      {"a file in the way of a parent", [] { WriteBytes("afile", "mine"); }, funnex + "afile/arch",
+       "Error Message: The day's strips were not archived: can't make the folder afile/arch: "
+       "Not a directory\n"},
+      // The disk fills up: a limit on the size of a file the run writes.
+      {"a write that fails", [] {},
+       "sh -c \"ulimit -f 16 && trap '' XFSZ && exec " + funnex + "arch\"",
+       "Error Message: The day's strips were not archived: can't write "
+       "arch/.2026-12-15.partial/cat.png: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("arch");
+    fs::remove("comic_out.htm");
+    c.prepare();
+    const testing::ProcessResult run = testing::RunWithoutDisplay(dir_.path(), proxy, c.command);
+    EXPECT_EQ(run.exitStatus, 1) << c.what;
+    EXPECT_EQ(run.err, c.error) << c.what;
+    EXPECT_TRUE(fs::exists("comic_out.htm")) << c.what;
+    if (c.what == std::string("a file in the way")) {
+      EXPECT_EQ(ReadBytes("afile"), "mine");
+    }
+    fs::remove("afile");
+  }
+  // Without the permission to write in the folder; root has it anyway.
+  if (geteuid() != 0) {
+    fs::create_directory("locked");
+    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const testing::ProcessResult run = Run("--archive locked/arch");
+    fs::permissions("locked", fs::perms::owner_all);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "Error Message: The day's strips were not archived: can't make the folder "
+              "locked/arch: Permission denied\n");
   }
 }
 
@@ -238,6 +376,15 @@ TEST_F(ArchiveRunTest, AnImageLikeTheDayBeforesIsMarkedAndDaysLinkEachOther) {
   EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")),
             (std::vector<std::string>{"2026-12-15", "2026-12-14"}));
   EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n2026-12-14.htm\n");
+  // The feed is as new as its newest entry.
+  const std::string feed = ReadBytes("arch/feed.xml");
+  static const std::regex updated("<updated>([^<]*)</updated>");
+  std::vector<std::string> times;
+  for (std::sregex_iterator it(feed.begin(), feed.end(), updated), end; it != end; ++it) {
+    times.push_back((*it)[1]);
+  }
+  ASSERT_EQ(times.size(), 3u) << feed;
+  EXPECT_EQ(times[0], std::max(times[1], times[2])) << feed;
 }
 
 TEST_F(ArchiveRunTest, KeepRemovesOnlyTheArchivesOwnOldDays) {
@@ -276,7 +423,8 @@ TEST_F(ArchiveRunTest, AnotherDaysPageTakesItsDatesAndIsFiledUnderIt) {
             "<html><head><title>Comics</title></head><body><b>This page is made for Sunday, "
             "December 13, 2026: its dates are that day's, but strips read from the sites' pages "
             "are today's.</b><p>\r\n<h1>Sunday, December 13, 2026</h1>\r\n"
-            "<p><img src=\"http://a.example/cat.png\"></p>\r\n</body></html>\r\n");
+            "Comic program by <a href=\"mailto:comics@example.org\">us</a>.  See the <a href = "
+            "\"ReadMe.txt\">ReadMe</a> file.\r\n<p><img src=\"http://a.example/cat.png\"></p>\r\n</body></html>\r\n");
   EXPECT_TRUE(fs::exists("arch/2026-12-13/cat.png"));
   EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-13"});
 }

@@ -14,11 +14,16 @@
 #include "reader/core/archive_pages.h"
 #include "reader/core/run_day.h"
 #include "reader/core/settings_file.h"
+#include "test_images.h"
 
 namespace funnex {
 namespace {
 
-const std::string kPng("\x89PNG\r\n\x1a\n....", 12);
+using testing::GifOfSize;
+using testing::JpegOfSize;
+using testing::PngOfSize;
+
+const std::string kPng = PngOfSize(900, 283);
 
 TEST(ArchiveMarkupTest, FindsEachImagesSourceHoweverWritten) {
   struct Case {
@@ -46,36 +51,78 @@ TEST(ArchiveMarkupTest, FindsEachImagesSourceHoweverWritten) {
 
 TEST(ArchiveMarkupTest, EditsOnlyTheSourcesAndPutsNotesBehindTheirTags) {
   const std::string page = R"(<p><img src="http://a/1.png" alt="1"> <IMG SRC=x.gif>)"
-                           R"(<img src='http://a/2.png'></p>)";
+                           R"(<img src='http://a/2.png'><img src="NotFound"></p>)";
   const std::vector<ImageSource> sources = FindImageSources(page);
-  ASSERT_EQ(sources.size(), 3u);
-  EXPECT_EQ(EditImages(page, sources, {{"d/1.png", ""}, {"", "(note)"}, {"d/2.png", "(same)"}}),
+  ASSERT_EQ(sources.size(), 4u);
+  EXPECT_EQ(EditImages(page, sources,
+                       {{"d/1.png", "", ""}, {"", "(note)", ""}, {"d/2.png", "(same)", ""},
+                        {"", "", "(none)"}}),
             R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif>(note))"
-            R"(<img src='d/2.png'>(same)</p>)");
+            R"(<img src='d/2.png'>(same)(none)</p>)");
 }
 
-TEST(ArchiveImageTest, OnlyWholeImagesOfTheKnownKindsUnderTheCapAreKept) {
+TEST(ArchiveMarkupTest, FindsLinksAndSkipsTagsInsideOtherTagsWhenListsAreMerged) {
+  const std::string page =
+      R"(<a href = "ReadMe.txt">ReadMe</a> <abbr href="no">x</abbr> )"
+      R"(<img alt="<a href=inside.htm>" src="s.png"><A HREF=https://x.example/>x</A>)";
+  std::vector<std::string> links;
+  for (const ImageSource& link : FindLinks(page)) links.push_back(link.address);
+  EXPECT_EQ(links, (std::vector<std::string>{"ReadMe.txt", "inside.htm", "https://x.example/"}));
+
+  // The image, then the link found inside its alt: the link is left alone.
+  std::vector<ImageSource> tags = FindImageSources(page);
+  tags.push_back(FindLinks(page)[1]);
+  EXPECT_EQ(EditImages(page, tags, {{"d/s.png", "", ""}, {"", "", "<a>"}}),
+            R"(<a href = "ReadMe.txt">ReadMe</a> <abbr href="no">x</abbr> )"
+            R"(<img alt="<a href=inside.htm>" src="d/s.png"><A HREF=https://x.example/>x</A>)");
+}
+
+TEST(ArchiveImageTest, OnlyWholeImagesOfTheKnownKindsAndAStripsSizeAreKept) {
   struct Case {
     std::string bytes;
     bool whole;
-    const char* kind;  // empty: not kept
+    const char* kind;  // empty: not kept, for |problem|
+    const char* problem;
   } cases[] = {
-      {kPng, true, "png"},
-      {"\xff\xd8\xff\xe0 jfif", true, "jpg"},
-      {"GIF89a....", true, "gif"},
-      {"GIF87a....", true, "gif"},
-      {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true, "webp"},
-      {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), true, ""},
-      {"<html><body>Not found</body></html>", true, ""},
-      {"", true, ""},
-      {kPng, false, ""},
-      {kPng + std::string(kMaxArchiveImageBytes, '\0'), true, ""},
+      {kPng, true, "png", ""},
+      {JpegOfSize(735, 500), true, "jpg", ""},
+      {GifOfSize(900, 283), true, "gif", ""},
+      {std::string("GIF87a\x58\x02\xc8\0\0\0\0", 13), true, "gif", ""},
+      {std::string("RIFF\x10\0\0\0WEBPVP8X\x0a\0\0\0\x10\0\0\0\xb1\x02\0\x9f\x0f\0", 30), true,
+       "webp", ""},
+      {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), true, "", "not a PNG, JPEG, GIF or WebP image"},
+      {"<html><body>Not found</body></html>", true, "", "not a PNG, JPEG, GIF or WebP image"},
+      {"", true, "", "empty"},
+      {kPng, false, "", "the download broke off"},
+      {kPng + std::string(kMaxArchiveImageBytes, '\0'), true, "", "larger than 8 MB"},
+      {std::string("\x89PNG\r\n\x1a\n cat", 12), true, "", "a broken image: its header gives no size"},
+      {PngOfSize(16, 16), true, "", "a 16 by 16 pixel image, too small to be a strip"},
+      {GifOfSize(1, 1), true, "", "a 1 by 1 pixel image, too small to be a strip"},
+      {JpegOfSize(728, 90), true, "", "a 728 by 90 pixel image, too small to be a strip"},
   };
   for (const Case& c : cases) {
     const ArchiveImage image = CheckImage(c.bytes, c.whole);
     EXPECT_EQ(image.kind, c.kind) << c.bytes.substr(0, 12) << " whole " << c.whole;
-    EXPECT_EQ(image.problem.empty(), !image.kind.empty()) << image.problem;
+    EXPECT_EQ(image.problem, c.problem) << c.bytes.substr(0, 12);
   }
+}
+
+TEST(ArchiveImageTest, AFailedStripsPlaceholderIsToldFromAnImage) {
+  struct Case {
+    const char* address;
+    bool placeholder;
+  } cases[] = {
+      {"NotFound", true},
+      {"strips/NotFound.png", true},
+      {"https://imgs.xkcd.com/comics/NotFound.png", true},
+      {"https://www.qwantz.com/comics/comic2-NotFound.png", true},
+      {"https://comic.example/strip.php?id=NotFound&size=2", true},
+      {"https://comic.example/PageNotFound.png", false},
+      {"https://comic.example/NotFounders.png", false},
+      {"https://comic.example/notfound.png", false},
+      {"https://comic.example/strip-2026.png", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsStripPlaceholder(c.address), c.placeholder) << c.address;
 }
 
 TEST(ArchiveImageTest, FileNamesStayInTheDaysFolder) {
@@ -187,7 +234,7 @@ TEST(RunDayTest, AnotherDayKeepsTheTimeOfDay) {
 }
 
 TEST(ArchivePagesTest, NavigationLinksNeighboursAndLeavesOtherPagesAlone) {
-  std::string page = DayPage("<html><body>\n<p>x</p>\n</body></html>\n");
+  std::string page = DayPage("<html><body>\n<p>x</p>\n</body></html>\n", DayNumber(2026, 12, 15));
   ASSERT_TRUE(SetDayNavigation(&page, DayNumber(2026, 12, 14), std::nullopt));
   EXPECT_NE(page.find("<a href=\"2026-12-14.htm\">"), std::string::npos) << page;
   ASSERT_TRUE(SetDayNavigation(&page, std::nullopt, DayNumber(2026, 12, 16)));
@@ -195,6 +242,61 @@ TEST(ArchivePagesTest, NavigationLinksNeighboursAndLeavesOtherPagesAlone) {
   EXPECT_NE(page.find("<a href=\"2026-12-16.htm\">"), std::string::npos) << page;
   std::string stranger = "<html><body><!--archive-nav--><!--/archive-nav--></body></html>";
   EXPECT_FALSE(SetDayNavigation(&stranger, std::nullopt, std::nullopt));
+}
+
+TEST(ArchivePagesTest, ADayPageIsTitledAndHeadedWithItsDate) {
+  struct Case {
+    const char* page;
+    const char* title;  // what stands between <title> and </title>, first
+  } cases[] = {
+      {"<html><head><title>Comics</title></head><body>x</body></html>",
+       "<title>Comics of Tuesday, December 15, 2026</title>"},
+      {"<HTML><HEAD><TITLE>Comics</TITLE></HEAD><body>x</body></HTML>",
+       "<TITLE>Comics of Tuesday, December 15, 2026</TITLE>"},
+      {"<html><body>x</body></html>", "<title>Comics of Tuesday, December 15, 2026</title>"},
+      {"<p>no body tag</p>", "<title>Comics of Tuesday, December 15, 2026</title>"},
+  };
+  for (const Case& c : cases) {
+    const std::string page = DayPage(c.page, DayNumber(2026, 12, 15));
+    EXPECT_EQ(page.rfind(kDayPageMark, 0), 0u) << page;
+    EXPECT_NE(page.find(c.title), std::string::npos) << page;
+    EXPECT_NE(page.find("<h1 class=\"archive-day\">Tuesday, December 15, 2026</h1>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("x"), std::string::npos) << page;
+  }
+}
+
+TEST(ArchivePagesTest, TheIndexShowsEachDaysStripsLeadingToTheDay) {
+  const std::string index =
+      IndexPage({DayNumber(2026, 12, 15), DayNumber(2026, 12, 14)},
+                {{"cat.png", "d\"og.gif"}, {"cat.png"}});
+  const size_t newer = index.find("<h2><a href=\"2026-12-15.htm\">Tuesday, December 15, 2026</a>");
+  const size_t older = index.find("<h2><a href=\"2026-12-14.htm\">Monday, December 14, 2026</a>");
+  ASSERT_NE(newer, std::string::npos) << index;
+  ASSERT_NE(older, std::string::npos) << index;
+  EXPECT_LT(newer, older);
+  const size_t cat = index.find("<a href=\"2026-12-15.htm\"><img src=\"2026-12-15/cat.png\"");
+  const size_t dog = index.find("<a href=\"2026-12-15.htm\"><img src=\"2026-12-15/d%22og.gif\"");
+  EXPECT_LT(newer, cat);
+  EXPECT_LT(cat, dog);
+  EXPECT_LT(dog, older);
+  EXPECT_NE(index.find("<img src=\"2026-12-14/cat.png\"", older), std::string::npos);
+  EXPECT_NE(index.find("max-height:"), std::string::npos) << "thumbnails are sized by the browser";
+  EXPECT_NE(IndexPage({}, {}).find("No days yet."), std::string::npos);
+}
+
+TEST(ArchivePagesTest, TheFeedIsAsNewAsItsNewestEntry) {
+  // 15 December 2026 at 12:00 UTC, and a day earlier.
+  const std::time_t noon = 1797336000;
+  const std::string feed = AtomFeed({DayNumber(2026, 12, 15), DayNumber(2026, 12, 14)},
+                                    {noon - 86400, noon}, {1, 1}, noon + 3600, "file:///a/");
+  const size_t entry = feed.find("<entry>");
+  const size_t updated = feed.find("<updated>");
+  ASSERT_LT(updated, entry);
+  EXPECT_EQ(feed.substr(updated, 30), "<updated>2026-12-15T12:00:00Z<");
+  const std::string empty = AtomFeed({}, {}, {}, noon, "file:///a/");
+  EXPECT_NE(empty.find("<updated>2026-12-15T12:00:00Z</updated>"), std::string::npos) << empty;
 }
 
 }  // namespace

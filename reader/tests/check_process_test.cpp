@@ -31,7 +31,7 @@ using testing::FaultServer;
 const std::string kTuesday = "faketime '2026-12-15 12:00:00' ";
 const std::string kMonday = "faketime '2026-12-14 12:00:00' ";
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
-const std::string kGif("GIF89a\x01\0\x01\0\0\0\0;", 14);
+const std::string kGif("GIF89a\x84\x03\x1b\x01\0\0\0;", 14);  // 900 by 283
 
 // Web sites on any host, reached as an HTTP proxy: each host and path
 // answers as set, everything else 404.
@@ -170,6 +170,12 @@ TEST_F(CheckProcessTest, NamesTheCauseOfEachBrokenStrip) {
        {200, "hello", "image/png"},
        "FAKEPNG  broken: the image: the address answers, but not with an image: its first "
        "bytes are not PNG, JPEG, GIF or WebP (HTTP 200, image/png)"},
+      {"ICON",
+       "icon.example|/|src=\"/art/",
+       "<img src=\"/art/i1.png\">",
+       "i1.png",
+       {200, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24), "image/png"},
+       "ICON  broken: the image: a 16 by 16 pixel image, too small to be a strip"},
       {"NOIMG",
        "noimg.example|/|src=\"/art/",
        "<img src=\"/art/n1.png\">",
@@ -277,7 +283,7 @@ TEST_F(CheckProcessTest, NamesTheCauseOfEachBrokenStrip) {
           .find("DATEMISSING  broken: the image: the file strips/missing-12.png is not there"),
       std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("\n6 good, 13 broken\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\n6 good, 14 broken\n"), std::string::npos) << result.out;
   EXPECT_FALSE(std::filesystem::exists("comic_out.htm"));
 }
 

@@ -15,6 +15,7 @@ add_executable(funnex_core_tests
   fetch_cache_test.cpp
   generate_page_test.cpp
   image_address_test.cpp
+  image_size_test.cpp
   markup_escape_test.cpp
   retry_after_test.cpp
   prefetch_test.cpp
