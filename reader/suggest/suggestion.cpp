@@ -21,6 +21,11 @@ namespace {
 
 // Markers tried for each place that names a candidate.
 constexpr size_t kMarkersTried = 8;
+// Places tried for each candidate, in the page's order, and candidates
+// tried: each try runs a rule over the whole page, and a page may name one
+// image thousands of times, or thousands of images.
+constexpr size_t kPlacesTried = 4;
+constexpr size_t kCandidatesTried = 12;
 // The longest name offered for Pikora.ini.
 constexpr size_t kMaxName = 60;
 
@@ -66,20 +71,77 @@ std::string HostName(const std::string& host) {
   return host.rfind("www.", 0) == 0 ? host.substr(4) : host;
 }
 
-// og:site_name; else the title up to its first separator ("xkcd: Snowed
-// In", "Penny Arcade - Comic - Slush"); else the host without "www.".
-std::string StripName(const PageScan& scan, const HttpRequest& page) {
-  std::string name = CleanName(scan.siteName);
-  if (name.empty()) {
-    std::string title = scan.title;
-    for (std::string_view separator : {" - ", " | ", " – ", " — ", ": ", " :: "}) {
-      const size_t at = title.find(separator);
-      if (at != std::string::npos && at > 0) title.resize(at);
-    }
-    name = CleanName(title);
+// Letters and digits of |text|, lower-cased: how names are compared.
+std::string Letters(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (name.empty()) name = HostName(page.host);
-  return name;
+  return out;
+}
+
+// |part| of a title without what names the day's episode: "#812", "No. 5",
+// "Episode 12", a number or date at its end.
+std::string WithoutEpisode(std::string_view part) {
+  std::string text(part);
+  const size_t hash = text.find('#');
+  if (hash != std::string::npos && hash + 1 < text.size() &&
+      std::isdigit(static_cast<unsigned char>(text[hash + 1])))
+    text.resize(hash);
+  bool droppedNumber = hash != std::string::npos;
+  for (;;) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == '.' ||
+                             text.back() == ':' || text.back() == '-' || text.back() == '/'))
+      text.pop_back();
+    const size_t word = text.find_last_of(' ');
+    const std::string last = Letters(text.substr(word == std::string::npos ? 0 : word + 1));
+    const bool number = !last.empty() && std::all_of(last.begin(), last.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    const bool episodeWord = last == "no" || last == "episode" || last == "ep" || last == "issue" ||
+                             last == "page" || last == "part" || last == "chapter" ||
+                             last == "strip" || last == "comic";
+    if (word == std::string::npos || !(number || (episodeWord && droppedNumber))) break;
+    droppedNumber = droppedNumber || number;
+    text.resize(word);
+  }
+  return text;
+}
+
+// The site's name: og:site_name or application-name as the page gives it;
+// else the part of the title that is the host's name ("Snowfall - Robot
+// Brunch" on robotbrunch.com), or the title's first part ("xkcd: Snowed
+// In", "Penny Arcade - Comic - Slush"), with the day's episode left out
+// ("Robot Brunch #812"); else the host without "www.".
+std::string StripName(const PageScan& scan, const HttpRequest& page) {
+  for (const std::string* given : {&scan.siteName, &scan.applicationName}) {
+    if (std::string name = CleanName(*given); !name.empty()) return name;
+  }
+  std::vector<std::string> parts{scan.title};
+  for (std::string_view separator : {" - ", " | ", " – ", " — ", ": ", " :: ", " « ", " » "}) {
+    std::vector<std::string> split;
+    for (const std::string& part : parts) {
+      size_t from = 0;
+      for (size_t at; (at = part.find(separator, from)) != std::string::npos;
+           from = at + separator.size())
+        split.push_back(part.substr(from, at - from));
+      split.push_back(part.substr(from));
+    }
+    parts = std::move(split);
+  }
+  const std::string host = Letters(HostName(page.host).substr(0, HostName(page.host).find('.')));
+  for (const std::string& part : parts) {
+    const std::string name = CleanName(WithoutEpisode(part));
+    const std::string letters = Letters(name);
+    if (letters.size() >= 3 && !host.empty() &&
+        (host.find(letters) != std::string::npos || letters.find(host) != std::string::npos))
+      return name;
+  }
+  for (const std::string& part : parts) {
+    if (std::string name = CleanName(WithoutEpisode(part)); !Letters(name).empty()) return name;
+  }
+  return HostName(page.host);
 }
 
 // The rule's token: the name's letters and digits in capitals, and a word
@@ -248,7 +310,8 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   std::optional<Marker> best;
   std::string bestRule, bestResult;
   const auto [from, to] = c.values.equal_range(s.candidate.address);
-  for (auto it = from; it != to; ++it) {
+  size_t places = 0;
+  for (auto it = from; it != to && places < kPlacesTried; ++it, ++places) {
     for (const Marker& marker : MarkersInValue(c, it->second)) {
       const std::string rule =
           WholeAddressRuleLine(token, c.request.host, EscapeField(c.request.path), marker.text);
@@ -275,7 +338,8 @@ void AddIdRule(const Context& c, Suggestion& s) {
   const std::string& address = s.candidate.address;
   std::optional<Marker> best;
   const auto [from, to] = c.values.equal_range(address);
-  for (auto it = from; it != to; ++it) {
+  size_t places = 0;
+  for (auto it = from; it != to && places < kPlacesTried; ++it, ++places) {
     const size_t start = it->second;
     const size_t end = ValueEnd(c.page, start);
     if (end == std::string_view::npos) continue;
@@ -338,7 +402,8 @@ SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
   result.name = c.name;
   const std::vector<Candidate> candidates = RankCandidates(c.scan, pageUrl);
   result.candidates = candidates.size();
-  for (const Candidate& candidate : candidates) {
+  for (size_t tried = 0; tried < candidates.size() && tried < kCandidatesTried; ++tried) {
+    const Candidate& candidate = candidates[tried];
     if (result.suggestions.size() >= count) break;
     Suggestion s;
     s.candidate = candidate;
