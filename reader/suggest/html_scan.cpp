@@ -26,6 +26,9 @@ constexpr size_t kMaxDepth = 256;
 constexpr size_t kMaxContainers = 16;
 constexpr size_t kMaxContainerValue = 256;
 constexpr size_t kMaxTitle = 1024;
+// Image addresses taken from scripts: a gallery's list may run to
+// thousands, of which the first are the page's own.
+constexpr size_t kMaxScriptImages = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -307,12 +310,14 @@ class ByteScanner {
         close += text[close] == '\\' ? 2 : 1;
       if (close >= text.size()) return;
       std::string value;
-      if (ScriptImageAddress(text.substr(open + 1, close - open - 1), &value)) {
+      if (scriptImages_ < kMaxScriptImages &&
+          ScriptImageAddress(text.substr(open + 1, close - open - 1), &value)) {
         ImageRef image;
         image.source = ImageRef::Source::kScript;
         image.value = std::move(value);
         image.position = start + open + 1;
         scan_.images.push_back(std::move(image));
+        ++scriptImages_;
         scan_.valueStarts.push_back(start + open + 1);
       }
       i = close + 1;
@@ -383,6 +388,7 @@ class ByteScanner {
   std::string copy_;
   // How many of each element are open, as far as start and end tags tell.
   std::unordered_map<std::string, size_t> open_;
+  size_t scriptImages_ = 0;
 };
 
 // The page's elements, as libxml2 reports them while it parses: the images

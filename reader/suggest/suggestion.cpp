@@ -234,12 +234,38 @@ std::string RunDateRule(const std::string& ruleLine, const std::string& catalogu
   return ImageOf(html);
 }
 
-// The address the whole-address form cuts at each place a value begins.
+// The longest run of letters and digits in |address|'s file name: text
+// that every place naming it holds as written, escapes or not.
+std::string FileNameKey(const std::string& address) {
+  const size_t end = std::min(address.find_first_of("?#"), address.size());
+  const size_t slash = address.rfind('/', end == 0 ? 0 : end - 1);
+  std::string best, run;
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i <= end; ++i) {
+    if (i < end && std::isalnum(static_cast<unsigned char>(address[i]))) {
+      run += address[i];
+      continue;
+    }
+    if (run.size() > best.size()) best = run;
+    run.clear();
+  }
+  return best;
+}
+
+// The address the whole-address form cuts at each place a value begins,
+// for the places whose text holds a key of |wanted| (see FileNameKey).
 std::multimap<std::string, size_t> ValuesByAddress(const std::string& page, const PageScan& scan,
-                                                   const std::string& pageUrl) {
+                                                   const std::string& pageUrl,
+                                                   const std::vector<std::string>& wanted) {
+  constexpr size_t kLongestValue = 2048;
   std::multimap<std::string, size_t> values;
   for (size_t start : scan.valueStarts) {
     if (start == 0) continue;
+    const std::string_view text = std::string_view(page).substr(start, kLongestValue);
+    const std::string_view value = text.substr(0, text.find_first_of("\"'<>\r\n"));
+    if (std::none_of(wanted.begin(), wanted.end(), [&value](const std::string& key) {
+          return value.find(key) != std::string_view::npos;
+        }))
+      continue;
     // The page from a little before the value on, with all of that as the
     // marker: found right at the value, with the attribute's name in front.
     const size_t from = start - std::min<size_t>(start, 64);
@@ -398,9 +424,12 @@ SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
   if (!ParseHttpUrl(askedUrl, &c.request) || !ParseHttpUrl(pageUrl, &fetched)) return result;
   c.askedUrl = FormatHttpUrl(c.request);
   c.name = StripName(c.scan, c.request);
-  c.values = ValuesByAddress(page, c.scan, pageUrl);
   result.name = c.name;
   const std::vector<Candidate> candidates = RankCandidates(c.scan, pageUrl);
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < candidates.size() && i < kCandidatesTried; ++i)
+    keys.push_back(FileNameKey(candidates[i].address));
+  c.values = ValuesByAddress(page, c.scan, pageUrl, keys);
   result.candidates = candidates.size();
   for (size_t tried = 0; tried < candidates.size() && tried < kCandidatesTried; ++tried) {
     const Candidate& candidate = candidates[tried];
