@@ -453,12 +453,18 @@ std::string FormatSuggestions(const SuggestResult& result) {
       asked.port != (asked.scheme == "https" ? 443 : 80))
     out += "(a rule names no port: a run asks for the page on port 80)\n";
   int number = 0;
+  std::string failed;
   for (const Suggestion& s : result.suggestions) {
+    if (!s.failure.empty()) {
+      failed += "   " + s.candidate.address + ": " + s.failure + "\n";
+      continue;
+    }
     out += "\n" + std::to_string(++number) + ". " + s.candidate.address + "\n";
     std::string reasons;
     for (const std::string& reason : s.candidate.reasons)
       reasons += (reasons.empty() ? "" : ", ") + reason;
     if (!reasons.empty()) out += "   found as:   " + reasons + "\n";
+    if (!s.image.empty()) out += "   image:      " + s.image + "\n";
     if (!s.urlRule.rule.empty()) {
       out += "   comics.ini: " + s.urlRule.rule + "\n";
       out += "   Pikora.ini: " + s.urlRule.catalogue + "\n";
@@ -486,6 +492,7 @@ std::string FormatSuggestions(const SuggestResult& result) {
       out += "   check:      today the rule gives " + s.dateRule.result + "\n";
     }
   }
+  if (!failed.empty()) out += "\nLeft out, as their image is no strip:\n" + failed;
   return out;
 }
 
