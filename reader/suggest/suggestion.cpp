@@ -85,11 +85,13 @@ std::string Letters(std::string_view text) {
 // "Episode 12", a number or date at its end.
 std::string WithoutEpisode(std::string_view part) {
   std::string text(part);
+  bool droppedNumber = false;
   const size_t hash = text.find('#');
   if (hash != std::string::npos && hash + 1 < text.size() &&
-      std::isdigit(static_cast<unsigned char>(text[hash + 1])))
+      std::isdigit(static_cast<unsigned char>(text[hash + 1]))) {
     text.resize(hash);
-  bool droppedNumber = hash != std::string::npos;
+    droppedNumber = true;
+  }
   for (;;) {
     while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == '.' ||
                              text.back() == ':' || text.back() == '-' || text.back() == '/'))
@@ -102,8 +104,12 @@ std::string WithoutEpisode(std::string_view part) {
     const bool episodeWord = last == "no" || last == "episode" || last == "ep" || last == "issue" ||
                              last == "page" || last == "part" || last == "chapter" ||
                              last == "strip" || last == "comic";
-    if (word == std::string::npos || !(number || (episodeWord && droppedNumber))) break;
+    if (!number && !(episodeWord && droppedNumber)) break;
     droppedNumber = droppedNumber || number;
+    if (word == std::string::npos) {
+      text.clear();
+      break;
+    }
     text.resize(word);
   }
   return text;
