@@ -541,6 +541,10 @@ class ElementReader {
     image.inLink = links_ > 0;
     image.inPageFrame = frames_ > 0;
     image.inMainContent = mains_ > 0;
+    for (const char* name : {"id", "class"}) {
+      if (std::string own = Value(attributes, name); !own.empty())
+        image.containers.push_back(std::move(own));
+    }
     for (auto up = open_.rbegin(); up != open_.rend(); ++up) {
       if (up->tag == "body" || up->tag == "html") break;
       if (up->tag == "a" && image.link.empty()) image.link = Trim(up->link);

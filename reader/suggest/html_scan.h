@@ -25,8 +25,8 @@ struct ImageRef {
   // Declared size in pixels, -1 when not declared.
   int width = -1;
   int height = -1;
-  // <img> only: the id and class values of the element and of its ancestors
-  // below <body>, as written, nearest first.
+  // <img> only: the id and class values of the element and of its nearest
+  // ancestors below <body>, as written, nearest first.
   std::vector<std::string> containers;
   bool inLink = false;         // inside an <a>
   bool inPageFrame = false;    // inside a <header>, <nav>, <footer> or <aside>
