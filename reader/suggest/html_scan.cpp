@@ -298,27 +298,42 @@ class ByteScanner {
   }
 
   // The image addresses quoted in the script text at |start|:
-  // "big('a.png')", "src":"https:\/\/a.example\/b.png".
+  // "big('a.png')", "src":"https:\/\/a.example\/b.png". A string that
+  // holds JSON of its own ("{\"src\":\"...\"}") is read again inside.
   void QuotedImages(size_t start, size_t length) {
-    const std::string_view text = page_.substr(start, length);
+    std::vector<std::pair<size_t, std::string>> found;
+    QuotedValues(page_.substr(start, length), 0, 0, &found);
+    for (auto& [at, value] : found) {
+      if (scriptImages_ >= kMaxScriptImages) return;
+      ImageRef image;
+      image.source = ImageRef::Source::kScript;
+      image.value = std::move(value);
+      image.position = start + at;
+      scan_.images.push_back(std::move(image));
+      scan_.valueStarts.push_back(start + at);
+      ++scriptImages_;
+    }
+  }
+
+  // The image addresses quoted in |text|, with where each string begins;
+  // strings inside strings count the place of the outer one.
+  static void QuotedValues(std::string_view text, int depth, size_t outer,
+                           std::vector<std::pair<size_t, std::string>>* found) {
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && found->size() < kMaxScriptImages) {
       const size_t open = text.find_first_of("'\"", i);
       if (open == std::string_view::npos) return;
       size_t close = open + 1;
       while (close < text.size() && text[close] != text[open] && text[close] != '\n')
         close += text[close] == '\\' ? 2 : 1;
       if (close >= text.size()) return;
+      const std::string_view raw = text.substr(open + 1, close - open - 1);
+      const size_t at = depth == 0 ? open + 1 : outer;
       std::string value;
-      if (scriptImages_ < kMaxScriptImages &&
-          ScriptImageAddress(text.substr(open + 1, close - open - 1), &value)) {
-        ImageRef image;
-        image.source = ImageRef::Source::kScript;
-        image.value = std::move(value);
-        image.position = start + open + 1;
-        scan_.images.push_back(std::move(image));
-        ++scriptImages_;
-        scan_.valueStarts.push_back(start + open + 1);
+      if (ScriptImageAddress(raw, &value)) {
+        found->emplace_back(at, std::move(value));
+      } else if (depth < 2 && raw.find("\\\"") != std::string_view::npos) {
+        QuotedValues(UnescapeOnce(raw), depth + 1, at, found);
       }
       i = close + 1;
     }

@@ -27,7 +27,7 @@ void AppendUtf8(unsigned code, std::string* out) {
 
 // One round of undoing escapes; a "\" before anything else stands for
 // what follows it.
-std::string UnescapeOnce(std::string_view raw) {
+std::string UnescapeRound(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -92,9 +92,11 @@ bool IsAddressCharacter(char c) {
 std::string UnescapeScriptString(std::string_view raw) {
   std::string value(raw);
   for (int round = 0; round < 3 && value.find('\\') != std::string::npos; ++round)
-    value = UnescapeOnce(value);
+    value = UnescapeRound(value);
   return value;
 }
+
+std::string UnescapeOnce(std::string_view raw) { return UnescapeRound(raw); }
 
 bool ScriptImageAddress(std::string_view raw, std::string* address) {
   if (raw.empty() || raw.size() > 2048) return false;

@@ -14,6 +14,9 @@ namespace funnex::suggest {
 // at most three times in all.
 std::string UnescapeScriptString(std::string_view raw);
 
+// One round of that: each escape undone once.
+std::string UnescapeOnce(std::string_view raw);
+
 // Whether |raw|, once unescaped, is an image's address: a whole http(s)
 // address, or a path, holding a file name with an image's extension and a
 // name before it. A bare extension (".png"), a fragment, a template
