@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
   const funnex::suggest::JsonLdScan scan = funnex::suggest::ScanJsonLd(script);
   for (size_t start : scan.stringStarts) {
-    Check(start >= 1 && start <= script.size(), "a string begins inside the script");
+    Check(start >= 1 && start < script.size(), "a string begins inside the script");
     Check(script[start - 1] == '"', "a string begins behind a quote");
   }
   for (const funnex::suggest::JsonString& image : scan.images)

@@ -30,6 +30,7 @@ std::vector<RawString> RawStrings(std::string_view text, int* depth) {
     if (c == '}' || c == ']') --level;
     if (c != '"') continue;
     const size_t start = i + 1;
+    if (start >= text.size()) break;  // a quote at the very end begins nothing
     size_t end = start;
     while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
     strings.push_back({start, text.substr(start, std::min(end, text.size()) - start)});
