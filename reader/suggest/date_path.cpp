@@ -98,6 +98,39 @@ std::string EscapePercent(std::string_view literal) {
   return out;
 }
 
+// Whether the file name at |fileStart| follows wholly from the date: a
+// short fixed prefix glued to it ("kk", "ga_"), the date's forms with
+// separators between them, and an extension. A word beside the date, such
+// as the day's title ("2026-12-15-snowfall.png"), would be wrong tomorrow.
+bool FileNameFollowsFromDate(std::string_view address, size_t fileStart,
+                             const std::vector<Match>& matches) {
+  const size_t end = std::min(address.find_first_of("?#", fileStart), address.size());
+  std::vector<const Match*> inFile;
+  for (const Match& m : matches) {
+    if (m.at >= fileStart && m.at + m.length <= end) inFile.push_back(&m);
+  }
+  if (std::none_of(inFile.begin(), inFile.end(),
+                   [](const Match* m) { return IsWholeDate(m->format); }))
+    return false;
+  std::string_view prefix = address.substr(fileStart, inFile.front()->at - fileStart);
+  if (!prefix.empty() && (prefix.back() == '-' || prefix.back() == '_')) prefix.remove_suffix(1);
+  if (prefix.size() > 6 || !std::all_of(prefix.begin(), prefix.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      }))
+    return false;
+  for (size_t i = 1; i < inFile.size(); ++i) {
+    const size_t from = inFile[i - 1]->at + inFile[i - 1]->length;
+    const std::string_view between = address.substr(from, inFile[i]->at - from);
+    if (between.size() > 1 || between.find_first_not_of("-_.") != std::string_view::npos)
+      return false;
+  }
+  const size_t last = inFile.back()->at + inFile.back()->length;
+  const std::string_view extension = address.substr(last, end - last);
+  return extension.size() >= 2 && extension.size() <= 5 && extension[0] == '.' &&
+         std::all_of(extension.begin() + 1, extension.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 std::optional<DatePath> Split(std::string_view address, size_t pathStart, const std::tm& date) {
   std::vector<Match> matches = FindForms(address, pathStart, Forms(date, false));
   if (matches.empty()) return std::nullopt;
@@ -112,6 +145,9 @@ std::optional<DatePath> Split(std::string_view address, size_t pathStart, const 
     at = m.at + m.length;
   }
   if (LooksChanging(address.substr(at))) return std::nullopt;
+  const size_t query = std::min(address.find_first_of("?#", pathStart), address.size());
+  const size_t fileStart = address.rfind('/', query == 0 ? 0 : query - 1) + 1;
+  if (!FileNameFollowsFromDate(address, fileStart, matches)) return std::nullopt;
 
   DatePath path;
   const size_t first = matches.front().at;

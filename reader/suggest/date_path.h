@@ -21,10 +21,11 @@ struct DatePath {
 // |baseDate| (dayOffset 0, 1 or -1, tried in that order) in a usual form
 // (20261215, 2026-12-15, 2026/12/15, 121526, ...), and nothing else in it
 // looks like it changes with the day (a number of three digits or more, a
-// code of letters and digits), the split whose format writes the date
-// parts and what lies between them. A bare year or year and month count
-// only beside a whole date. Empty otherwise, and when the formatted text
-// would be longer than a date rule's text may be.
+// code of letters and digits), and the file name follows wholly from the
+// date (the date's forms, a short fixed prefix, an extension), the split whose format writes the
+// date parts and what lies between them. A bare year or year and month count only beside a whole
+// date. Empty otherwise, and when the formatted text would be longer than a date rule's text may
+// be.
 std::optional<DatePath> FindDatePath(std::string_view address, const std::tm& baseDate);
 
 }  // namespace funnex::suggest

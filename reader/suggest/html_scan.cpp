@@ -1,25 +1,36 @@
 #include "reader/suggest/html_scan.h"
 
-#include <gumbo.h>
+#include <libxml/HTMLparser.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "reader/suggest/json_ld.h"
+#include "reader/suggest/script_value.h"
 
 namespace funnex::suggest {
 namespace {
 
-// Owns gumbo's parse tree.
-struct OutputDeleter {
-  void operator()(GumboOutput* output) const {
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-  }
-};
-using Output = std::unique_ptr<GumboOutput, OutputDeleter>;
+// Attributes past this many in one tag are left out: libxml2 compares each
+// attribute with every one before it.
+constexpr size_t kMaxAttributes = 64;
+// Elements nested deeper end the reading of elements, as libxml2's own
+// tree builder does; the pass over the bytes reads on to the end.
+constexpr size_t kMaxDepth = 256;
+// Of an <img>'s ancestors, the nearest this many give its containers, each
+// value cut to this many bytes.
+constexpr size_t kMaxContainers = 16;
+constexpr size_t kMaxContainerValue = 256;
+constexpr size_t kMaxTitle = 1024;
+// Image addresses taken from scripts: a gallery's list may run to
+// thousands, of which the first are the page's own.
+constexpr size_t kMaxScriptImages = 1000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -28,80 +39,25 @@ std::string Lower(std::string_view text) {
 }
 
 std::string Trim(std::string_view text) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-  };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return std::string(text);
 }
 
-const char* Attribute(const GumboElement& element, const char* name) {
-  const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
-  return attribute != nullptr ? attribute->value : nullptr;
+std::string Collapsed(std::string_view text) {
+  std::string out;
+  for (char c : Trim(text)) {
+    const bool blank = IsBlank(c);
+    if (blank && !out.empty() && out.back() == ' ') continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
 }
 
 int Dimension(const char* value) {
   if (value == nullptr || !std::isdigit(static_cast<unsigned char>(*value))) return -1;
   const long n = std::strtol(value, nullptr, 10);
   return n > 100000 ? 100000 : static_cast<int>(n);
-}
-
-// Where |attribute|'s value begins in |page|, behind its opening quote;
-// npos when gumbo made the value up (an attribute without one).
-size_t ValueStart(std::string_view page, const GumboAttribute& attribute) {
-  const GumboStringPiece& raw = attribute.original_value;
-  if (raw.data == nullptr || raw.length == 0) return std::string_view::npos;
-  if (raw.data < page.data() || raw.data >= page.data() + page.size())
-    return std::string_view::npos;
-  size_t start = static_cast<size_t>(raw.data - page.data());
-  if (raw.data[0] == '"' || raw.data[0] == '\'') ++start;
-  return start;
-}
-
-size_t ValueLength(const GumboAttribute& attribute) {
-  const GumboStringPiece& raw = attribute.original_value;
-  if (raw.length >= 2 && (raw.data[0] == '"' || raw.data[0] == '\'')) return raw.length - 2;
-  return raw.length;
-}
-
-bool IsUsableAddress(const GumboAttribute* attribute) {
-  if (attribute == nullptr) return false;
-  const std::string value = Trim(attribute->value);
-  return !value.empty() && value.rfind("data:", 0) != 0;
-}
-
-// The attribute of an <img> that holds the image's address: the original of
-// a resized image where the page names one, else src, else where pages that
-// load their images late keep it (data-src, data-lazy-src, any other
-// data-... attribute that holds an address).
-const GumboAttribute* ImageAttribute(const GumboElement& element) {
-  const GumboAttribute* original = gumbo_get_attribute(&element.attributes, "data-orig-file");
-  if (IsUsableAddress(original)) return original;
-  const GumboAttribute* source = gumbo_get_attribute(&element.attributes, "src");
-  if (IsUsableAddress(source)) return source;
-  for (const char* lazy : {"data-src", "data-lazy-src", "data-original"}) {
-    const GumboAttribute* other = gumbo_get_attribute(&element.attributes, lazy);
-    if (IsUsableAddress(other)) return other;
-  }
-  for (unsigned i = 0; i < element.attributes.length; ++i) {
-    const auto* other = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-    const std::string value = Trim(other->value);
-    if (std::string_view(other->name).rfind("data-", 0) == 0 && IsUsableAddress(other) &&
-        (value.rfind("http", 0) == 0 || value[0] == '/'))
-      return other;
-  }
-  return nullptr;
-}
-
-// Whether |text| ends like an image file's address.
-bool HasImageExtension(std::string_view text) {
-  text = text.substr(0, text.find_first_of("?#"));
-  const std::string lower = Lower(text.substr(text.size() > 5 ? text.size() - 5 : 0));
-  for (std::string_view extension : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".avif"}) {
-    if (lower.ends_with(extension)) return true;
-  }
-  return false;
 }
 
 int Words(std::string_view text) {
@@ -137,7 +93,7 @@ bool IsStructural(std::string_view name) {
 // Whether an attribute's value is a sentence, such as a strip's hover text,
 // that changes with the day's strip as a whole.
 bool IsSentence(std::string_view name, std::string_view value) {
-  const bool handler = name.rfind("on", 0) == 0;  // script: "big('a.png'); return false;"
+  const bool handler = name.starts_with("on");  // script: "big('a.png'); return false;"
   // A strip's title ("Level Up"), unless it only says it is a comic.
   if (name == "alt" || name == "title") {
     const std::string lower = Lower(value);
@@ -149,252 +105,265 @@ bool IsSentence(std::string_view name, std::string_view value) {
   return !IsStructural(name) && !handler && Words(value) > 2;
 }
 
-class Scanner {
+// Elements whose content is text up to their own end tag.
+bool HoldsRawText(std::string_view tag) {
+  for (std::string_view raw :
+       {"script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes"}) {
+    if (tag == raw) return true;
+  }
+  return false;
+}
+
+bool IsVoid(std::string_view tag) {
+  for (std::string_view name : {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                                "meta", "param", "source", "track", "wbr"}) {
+    if (tag == name) return true;
+  }
+  return false;
+}
+
+// The pass over the page's bytes: where each attribute value, script string
+// and text lies, which of it changes from day to day, the images quoted in
+// scripts and declared in JSON-LD. It also gives libxml2 a copy of the page
+// that it reads in bounded time: without attributes past kMaxAttributes, end
+// tags that close nothing, and NUL bytes. Linear in the page's size.
+class ByteScanner {
  public:
-  explicit Scanner(std::string_view page) : page_(page) {
-    scan_.changing.assign(page.size(), false);
+  ByteScanner(std::string_view page, PageScan& scan) : page_(page), scan_(scan), copy_(page) {
+    std::replace(copy_.begin(), copy_.end(), '\0', ' ');
   }
 
-  PageScan Run(const GumboNode* root) {
-    std::vector<const GumboNode*> stack{root};
-    while (!stack.empty()) {
-      const GumboNode* node = stack.back();
-      stack.pop_back();
-      if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-        Element(node);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = children.length; i-- > 0;)
-          stack.push_back(static_cast<const GumboNode*>(children.data[i]));
-      } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
-                 node->type == GUMBO_NODE_COMMENT) {
-        Text(node);
+  std::string Run() {
+    size_t i = 0;
+    size_t textStart = 0;
+    while (i < page_.size()) {
+      const size_t lt = page_.find('<', i);
+      if (lt == std::string_view::npos) break;
+      const char next = lt + 1 < page_.size() ? page_[lt + 1] : '\0';
+      if (page_.substr(lt, 4) == "<!--") {
+        Text(textStart, lt, false);
+        const size_t close = page_.find("-->", lt + 4);
+        const size_t end = close == std::string_view::npos ? page_.size() : close;
+        Text(lt + 4, end, false);
+        i = textStart = std::min(page_.size(), end + 3);
+      } else if (next == '!' || next == '?') {
+        Text(textStart, lt, false);
+        i = textStart = TagEnd(lt);
+      } else if (next == '/' && lt + 2 < page_.size() &&
+                 std::isalpha(static_cast<unsigned char>(page_[lt + 2]))) {
+        Text(textStart, lt, false);
+        i = textStart = EndTag(lt);
+      } else if (std::isalpha(static_cast<unsigned char>(next))) {
+        Text(textStart, lt, false);
+        i = textStart = StartTag(lt);
+      } else {
+        i = lt + 1;
       }
     }
-    // og:image:width and :height may stand before or after their image.
-    for (ImageRef& image : scan_.images) {
-      if (image.source != ImageRef::Source::kOpenGraph) continue;
-      if (image.width < 0) image.width = ogWidth_;
-      if (image.height < 0) image.height = ogHeight_;
-    }
-    std::sort(scan_.valueStarts.begin(), scan_.valueStarts.end());
-    scan_.valueStarts.erase(std::unique(scan_.valueStarts.begin(), scan_.valueStarts.end()),
-                            scan_.valueStarts.end());
-    return std::move(scan_);
+    Text(textStart, page_.size(), false);
+    return std::move(copy_);
   }
 
  private:
-  void Element(const GumboNode* node) {
-    const GumboElement& element = node->v.element;
-    for (unsigned i = 0; i < element.attributes.length; ++i) {
-      const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-      const size_t start = ValueStart(page_, *attribute);
-      if (start == std::string_view::npos) continue;
-      scan_.valueStarts.push_back(start);
-      const size_t length = std::min(ValueLength(*attribute), page_.size() - start);
-      if (std::string_view(attribute->name).rfind("on", 0) == 0) QuotedImages(start, length);
-      if (IsSentence(attribute->name, page_.substr(start, length))) {
-        Mark(start, length);
-      } else {
-        MarkNumbers(start, length);
-      }
-    }
-    switch (element.tag) {
-      case GUMBO_TAG_IMG:
-        Img(node);
-        break;
-      case GUMBO_TAG_META:
-        Meta(element);
-        break;
-      case GUMBO_TAG_TITLE:
-        if (scan_.title.empty()) scan_.title = CollapsedText(node);
-        break;
-      case GUMBO_TAG_SCRIPT:
-        if (const char* type = Attribute(element, "type");
-            type != nullptr && Lower(Trim(type)) == "application/ld+json") {
-          JsonLd(node);
-        } else {
-          ScriptText(node);
-        }
-        break;
-      default:
-        break;
-    }
+  struct Attribute {
+    std::string name;  // lower-cased
+    size_t start = 0;  // of its whole text, name included
+    size_t end = 0;
+    size_t valueStart = std::string_view::npos;  // behind the opening quote
+    size_t valueLength = 0;
+  };
+
+  size_t TagEnd(size_t from) const {
+    const size_t close = page_.find('>', from);
+    return close == std::string_view::npos ? page_.size() : close + 1;
   }
 
-  void Img(const GumboNode* node) {
-    const GumboElement& element = node->v.element;
-    const GumboAttribute* source = ImageAttribute(element);
-    if (source == nullptr) return;
-    ImageRef image;
-    image.source = ImageRef::Source::kImg;
-    image.value = Trim(source->value);
-    image.width = Dimension(Attribute(element, "width"));
-    image.height = Dimension(Attribute(element, "height"));
-    if (const char* alt = Attribute(element, "alt")) image.alt = Lower(Trim(alt));
-    if (const char* title = Attribute(element, "title")) {
-      image.title = Lower(Trim(title));
-      image.hasTitle = true;
-    }
-    for (const GumboNode* up = node; up != nullptr && up->type == GUMBO_NODE_ELEMENT;
-         up = up->parent) {
-      const GumboElement& e = up->v.element;
-      if (e.tag == GUMBO_TAG_BODY || e.tag == GUMBO_TAG_HTML) break;
-      if (e.tag == GUMBO_TAG_A) image.inLink = true;
-      if (e.tag == GUMBO_TAG_HEADER || e.tag == GUMBO_TAG_NAV || e.tag == GUMBO_TAG_FOOTER ||
-          e.tag == GUMBO_TAG_ASIDE)
-        image.inPageFrame = true;
-      if (e.tag == GUMBO_TAG_ARTICLE || e.tag == GUMBO_TAG_MAIN) image.inMainContent = true;
-      for (const char* name : {"id", "class"}) {
-        if (const char* value = Attribute(e, name)) image.containers.push_back(value);
-      }
-    }
-    scan_.images.push_back(std::move(image));
-    if (const char* srcset = Attribute(element, "srcset")) Variants(srcset);
+  size_t NameEnd(size_t from) const {
+    while (from < page_.size() && !IsBlank(page_[from]) && page_[from] != '/' && page_[from] != '>')
+      ++from;
+    return from;
   }
 
-  // Every candidate of a srcset but the first, which is the plain image's.
-  void Variants(std::string_view srcset) {
-    bool first = true;
-    while (!srcset.empty()) {
-      const size_t comma = srcset.find(',');
-      std::string entry = Trim(srcset.substr(0, comma));
-      srcset.remove_prefix(comma == std::string_view::npos ? srcset.size() : comma + 1);
-      const size_t blank = entry.find_first_of(" \t\n");
-      const std::string address = entry.substr(0, blank);
-      const std::string descriptor = blank == std::string::npos ? "" : Trim(entry.substr(blank));
-      if (address.empty()) continue;
-      if (!first || (descriptor != "" && descriptor != "1x")) scan_.variants.push_back(address);
-      first = false;
-    }
-  }
-
-  void Meta(const GumboElement& element) {
-    const char* key = Attribute(element, "property");
-    if (key == nullptr) key = Attribute(element, "name");
-    const GumboAttribute* content = gumbo_get_attribute(&element.attributes, "content");
-    if (key == nullptr || content == nullptr) return;
-    const std::string name = Lower(Trim(key));
-    if (name == "og:site_name") {
-      scan_.siteName = Trim(content->value);
-      return;
-    }
-    if (name == "og:image:width") ogWidth_ = Dimension(content->value);
-    if (name == "og:image:height") ogHeight_ = Dimension(content->value);
-    ImageRef image;
-    if (name == "og:image" || name == "og:image:url" || name == "og:image:secure_url") {
-      image.source = ImageRef::Source::kOpenGraph;
-    } else if (name == "twitter:image" || name == "twitter:image:src") {
-      image.source = ImageRef::Source::kTwitter;
+  size_t EndTag(size_t lt) {
+    const size_t nameEnd = NameEnd(lt + 2);
+    const std::string name = Lower(page_.substr(lt + 2, nameEnd - lt - 2));
+    const size_t end = TagEnd(nameEnd);
+    auto open = open_.find(name);
+    if (open != open_.end() && open->second > 0) {
+      --open->second;
     } else {
+      std::fill(copy_.begin() + lt, copy_.begin() + end, ' ');
+    }
+    return end;
+  }
+
+  size_t StartTag(size_t lt) {
+    const size_t nameEnd = NameEnd(lt + 1);
+    const std::string name = Lower(page_.substr(lt + 1, nameEnd - lt - 1));
+    std::vector<Attribute> attributes;
+    size_t i = nameEnd;
+    for (;;) {
+      while (i < page_.size() && (IsBlank(page_[i]) || page_[i] == '/')) ++i;
+      if (i >= page_.size() || page_[i] == '>') break;
+      Attribute a;
+      a.start = i;
+      size_t nameStop = i + 1;  // a name may begin with "="
+      while (nameStop < page_.size() && !IsBlank(page_[nameStop]) && page_[nameStop] != '/' &&
+             page_[nameStop] != '>' && page_[nameStop] != '=')
+        ++nameStop;
+      a.name = Lower(page_.substr(i, nameStop - i));
+      i = nameStop;
+      size_t look = i;
+      while (look < page_.size() && IsBlank(page_[look])) ++look;
+      if (look < page_.size() && page_[look] == '=') {
+        i = look + 1;
+        while (i < page_.size() && IsBlank(page_[i])) ++i;
+        if (i < page_.size() && (page_[i] == '"' || page_[i] == '\'')) {
+          const size_t close = page_.find(page_[i], i + 1);
+          a.valueStart = i + 1;
+          i = close == std::string_view::npos ? page_.size() : close + 1;
+          a.valueLength = (close == std::string_view::npos ? page_.size() : close) - a.valueStart;
+        } else {
+          a.valueStart = i;
+          while (i < page_.size() && !IsBlank(page_[i]) && page_[i] != '>') ++i;
+          a.valueLength = i - a.valueStart;
+        }
+      }
+      a.end = i;
+      if (attributes.size() >= kMaxAttributes) {
+        std::fill(copy_.begin() + a.start, copy_.begin() + a.end, ' ');
+      }
+      attributes.push_back(std::move(a));
+    }
+    const size_t end = std::min(page_.size(), i + 1);
+    for (const Attribute& a : attributes) Value(a);
+    if (!IsVoid(name)) ++open_[name];
+    if (!HoldsRawText(name)) return end;
+    // The element's text, up to its own end tag, which closes it here.
+    size_t close = end;
+    for (;;) {
+      close = page_.find("</", close);
+      if (close == std::string_view::npos) {
+        close = page_.size();
+        break;
+      }
+      if (Lower(page_.substr(close + 2, name.size())) == name) break;
+      close += 2;
+    }
+    RawText(name, attributes, end, close);
+    return close;
+  }
+
+  void Value(const Attribute& a) {
+    if (a.valueStart == std::string_view::npos || a.valueLength == 0) return;
+    scan_.valueStarts.push_back(a.valueStart);
+    if (a.name.starts_with("on")) QuotedImages(a.valueStart, a.valueLength);
+    if (IsSentence(a.name, page_.substr(a.valueStart, a.valueLength))) {
+      Mark(a.valueStart, a.valueLength);
+    } else {
+      MarkNumbers(a.valueStart, a.valueLength);
+    }
+  }
+
+  void RawText(const std::string& tag, const std::vector<Attribute>& attributes, size_t start,
+               size_t end) {
+    if (tag != "script") {
+      Text(start, end, tag == "style");
       return;
     }
-    image.value = Trim(content->value);
-    scan_.images.push_back(std::move(image));
-  }
-
-  // Where |script|'s text lies in the page; false when it has none there.
-  bool ScriptSource(const GumboNode* script, size_t* start, size_t* length) const {
-    const GumboVector& children = script->v.element.children;
-    if (children.length == 0) return false;
-    const auto* text = static_cast<const GumboNode*>(children.data[0]);
-    if (text->type != GUMBO_NODE_TEXT) return false;
-    const GumboStringPiece& raw = text->v.text.original_text;
-    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) {
-      return false;
+    std::string type;
+    for (const Attribute& a : attributes) {
+      if (a.name == "type" && a.valueStart != std::string_view::npos)
+        type = Lower(Trim(page_.substr(a.valueStart, a.valueLength)));
     }
-    *start = static_cast<size_t>(raw.data - page_.data());
-    *length = raw.length;
-    return true;
+    if (type == "application/ld+json") {
+      JsonLd(start, end - start);
+    } else {
+      QuotedImages(start, end - start);
+    }
+    Text(start, end, true);
   }
 
-  void JsonLd(const GumboNode* script) {
-    size_t base = 0;
-    size_t length = 0;
-    if (!ScriptSource(script, &base, &length)) return;
-    JsonLdScan json = ScanJsonLd(page_.substr(base, length));
+  void JsonLd(size_t base, size_t length) {
+    const JsonLdScan json = ScanJsonLd(page_.substr(base, length));
     for (size_t start : json.stringStarts) scan_.valueStarts.push_back(base + start);
-    for (JsonString& s : json.images) {
+    for (const JsonString& s : json.images) {
       ImageRef image;
       image.source = ImageRef::Source::kJsonLd;
       image.value = Trim(s.value);
+      image.mainItem = s.mainItem;
+      image.position = base + s.offset;
       scan_.images.push_back(std::move(image));
     }
   }
 
-  void ScriptText(const GumboNode* script) {
-    size_t start = 0;
-    size_t length = 0;
-    if (ScriptSource(script, &start, &length)) QuotedImages(start, length);
+  // The image addresses quoted in the script text at |start|:
+  // "big('a.png')", "src":"https:\/\/a.example\/b.png". A string that
+  // holds JSON of its own ("{\"src\":\"...\"}") is read again inside.
+  void QuotedImages(size_t start, size_t length) {
+    std::vector<std::pair<size_t, std::string>> found;
+    QuotedValues(page_.substr(start, length), 0, 0, &found);
+    for (auto& [at, value] : found) {
+      if (scriptImages_ >= kMaxScriptImages) return;
+      ImageRef image;
+      image.source = ImageRef::Source::kScript;
+      image.value = std::move(value);
+      image.position = start + at;
+      scan_.images.push_back(std::move(image));
+      scan_.valueStarts.push_back(start + at);
+      ++scriptImages_;
+    }
   }
 
-  // The quoted image addresses in the script text at |start|: "big('a.png')".
-  void QuotedImages(size_t start, size_t length) {
-    const std::string_view text = page_.substr(start, length);
+  // The image addresses quoted in |text|, with where each string begins;
+  // strings inside strings count the place of the outer one.
+  static void QuotedValues(std::string_view text, int depth, size_t outer,
+                           std::vector<std::pair<size_t, std::string>>* found) {
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && found->size() < kMaxScriptImages) {
       const size_t open = text.find_first_of("'\"", i);
       if (open == std::string_view::npos) return;
-      const size_t close = text.find(text[open], open + 1);
-      if (close == std::string_view::npos) return;
-      const std::string_view value = text.substr(open + 1, close - open - 1);
-      if (!value.empty() && value.find_first_of(" \t\r\n<>&") == std::string_view::npos &&
-          HasImageExtension(value)) {
-        ImageRef image;
-        image.source = ImageRef::Source::kScript;
-        image.value = std::string(value);
-        scan_.images.push_back(std::move(image));
-        scan_.valueStarts.push_back(start + open + 1);
+      size_t close = open + 1;
+      while (close < text.size() && text[close] != text[open] && text[close] != '\n')
+        close += text[close] == '\\' ? 2 : 1;
+      if (close >= text.size()) return;
+      const std::string_view raw = text.substr(open + 1, close - open - 1);
+      const size_t at = depth == 0 ? open + 1 : outer;
+      std::string value;
+      if (ScriptImageAddress(raw, &value)) {
+        found->emplace_back(at, std::move(value));
+      } else if (depth < 2 && raw.find("\\\"") != std::string_view::npos) {
+        QuotedValues(UnescapeOnce(raw), depth + 1, at, found);
       }
       i = close + 1;
     }
   }
 
-  // Text that holds numbers, or runs on as sentences, changes with the day.
-  void Text(const GumboNode* node) {
-    const GumboStringPiece& raw = node->v.text.original_text;
-    if (raw.data < page_.data() || raw.data + raw.length > page_.data() + page_.size()) return;
-    const size_t start = static_cast<size_t>(raw.data - page_.data());
-    const std::string_view text(raw.data, raw.length);
-    const bool inScript = node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
-                          (node->parent->v.element.tag == GUMBO_TAG_SCRIPT ||
-                           node->parent->v.element.tag == GUMBO_TAG_STYLE);
-    if (!inScript && (Words(text) > 4 || HasDigitRun(text, 2))) {
-      Mark(start, raw.length);
+  // Text that holds numbers, or runs on as sentences, changes with the day;
+  // in scripts and styles, each run of name or address characters that
+  // holds a digit.
+  void Text(size_t start, size_t end, bool code) {
+    if (end <= start) return;
+    const std::string_view text = page_.substr(start, end - start);
+    if (!code) {
+      if (Words(text) > 4 || HasDigitRun(text, 2)) Mark(start, text.size());
       return;
     }
-    // In scripts, each run of name or address characters that holds a digit.
     const auto separates = [](char c) {
       return std::isspace(static_cast<unsigned char>(c)) || std::strchr("\"',{}[]=;()<>", c);
     };
     size_t i = 0;
     while (i < text.size()) {
       while (i < text.size() && separates(text[i])) ++i;
-      size_t end = i;
+      size_t runEnd = i;
       bool digit = false;
-      while (end < text.size() && !separates(text[end])) {
-        digit = digit || std::isdigit(static_cast<unsigned char>(text[end]));
-        ++end;
+      while (runEnd < text.size() && !separates(text[runEnd])) {
+        digit = digit || std::isdigit(static_cast<unsigned char>(text[runEnd]));
+        ++runEnd;
       }
-      if (digit) Mark(start + i, end - i);
-      i = end;
+      if (digit) Mark(start + i, runEnd - i);
+      i = runEnd;
     }
-  }
-
-  static std::string CollapsedText(const GumboNode* node) {
-    std::string text;
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-      const auto* child = static_cast<const GumboNode*>(children.data[i]);
-      if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
-        text += child->v.text.text;
-    }
-    std::string out;
-    for (char c : Trim(text)) {
-      const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-      if (blank && !out.empty() && out.back() == ' ') continue;
-      out += blank ? ' ' : c;
-    }
-    return out;
   }
 
   // In each run of letters and digits that holds two digits or more (a
@@ -426,11 +395,236 @@ class Scanner {
 
   void Mark(size_t start, size_t length) {
     const size_t end = std::min(page_.size(), start + length);
-    for (size_t i = start; i < end; ++i) scan_.changing[i] = true;
+    std::fill(scan_.changing.begin() + start, scan_.changing.begin() + end, true);
   }
 
   std::string_view page_;
-  PageScan scan_;
+  PageScan& scan_;
+  std::string copy_;
+  // How many of each element are open, as far as start and end tags tell.
+  std::unordered_map<std::string, size_t> open_;
+  size_t scriptImages_ = 0;
+};
+
+// The page's elements, as libxml2 reports them while it parses: the images
+// with what encloses them, the meta data and the title. No tree is built;
+// the open elements are kept here.
+class ElementReader {
+ public:
+  explicit ElementReader(PageScan& scan) : scan_(scan) {}
+
+  void Run(const std::string& page) {
+    htmlParserCtxtPtr context =
+        htmlCreateMemoryParserCtxt(page.data(), static_cast<int>(page.size()));
+    if (context == nullptr) return;
+    std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> owner(context,
+                                                                         htmlFreeParserCtxt);
+    htmlCtxtUseOptions(
+        context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    xmlSAXHandler handler{};
+    handler.startElement = &ElementReader::OnStart;
+    handler.endElement = &ElementReader::OnEnd;
+    handler.characters = &ElementReader::OnText;
+    *context->sax = handler;
+    context->userData = this;
+    context_ = context;
+    htmlParseDocument(context);
+    // og:image:width and :height may stand before or after their image.
+    for (ImageRef& image : scan_.images) {
+      if (image.source != ImageRef::Source::kOpenGraph) continue;
+      if (image.width < 0) image.width = ogWidth_;
+      if (image.height < 0) image.height = ogHeight_;
+    }
+  }
+
+ private:
+  struct Open {
+    std::string tag;
+    std::string id;
+    std::string className;
+    std::string link;  // of an <a>: its class, id and rel
+  };
+
+  static const char* Find(const xmlChar** attributes, const char* name) {
+    for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+      if (std::strcmp(reinterpret_cast<const char*>(a[0]), name) == 0)
+        return a[1] != nullptr ? reinterpret_cast<const char*>(a[1]) : "";
+    }
+    return nullptr;
+  }
+
+  static void OnStart(void* self, const xmlChar* name, const xmlChar** attributes) {
+    static_cast<ElementReader*>(self)->Start(reinterpret_cast<const char*>(name), attributes);
+  }
+  static void OnEnd(void* self, const xmlChar*) { static_cast<ElementReader*>(self)->End(); }
+  static void OnText(void* self, const xmlChar* text, int length) {
+    auto* reader = static_cast<ElementReader*>(self);
+    if (reader->inTitle_ && reader->titleText_.size() < kMaxTitle)
+      reader->titleText_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  }
+
+  size_t Position() const {
+    const xmlParserInputPtr input = context_->input;
+    if (input == nullptr || input->cur == nullptr || input->base == nullptr) return 0;
+    return static_cast<size_t>(input->consumed) + static_cast<size_t>(input->cur - input->base);
+  }
+
+  void Start(std::string_view tag, const xmlChar** attributes) {
+    if (open_.size() >= kMaxDepth) {
+      xmlStopParser(context_);
+      return;
+    }
+    if (tag == "img") Img(attributes);
+    if (tag == "meta") Meta(attributes);
+    if (tag == "title" && scan_.title.empty() && !titleSeen_) {
+      inTitle_ = titleSeen_ = true;
+    }
+    Open element{std::string(tag), Value(attributes, "id"), Value(attributes, "class"), ""};
+    if (tag == "a") {
+      for (const char* name : {"class", "id", "rel"})
+        element.link += Lower(Value(attributes, name)) + " ";
+      ++links_;
+    }
+    if (tag == "header" || tag == "nav" || tag == "footer" || tag == "aside") ++frames_;
+    if (tag == "article" || tag == "main") ++mains_;
+    open_.push_back(std::move(element));
+  }
+
+  void End() {
+    if (open_.empty()) return;
+    const Open& element = open_.back();
+    if (element.tag == "a") --links_;
+    if (element.tag == "header" || element.tag == "nav" || element.tag == "footer" ||
+        element.tag == "aside")
+      --frames_;
+    if (element.tag == "article" || element.tag == "main") --mains_;
+    if (element.tag == "title" && inTitle_) {
+      inTitle_ = false;
+      scan_.title = Collapsed(titleText_);
+    }
+    open_.pop_back();
+  }
+
+  static std::string Value(const xmlChar** attributes, const char* name) {
+    const char* value = Find(attributes, name);
+    if (value == nullptr) return "";
+    std::string out(value);
+    if (out.size() > kMaxContainerValue) out.resize(kMaxContainerValue);
+    return out;
+  }
+
+  static bool IsUsableAddress(const char* value) {
+    if (value == nullptr) return false;
+    const std::string trimmed = Trim(value);
+    return !trimmed.empty() && !trimmed.starts_with("data:");
+  }
+
+  // The attribute of an <img> that holds the image's address: the original
+  // of a resized image where the page names one, else src, else where pages
+  // that load their images late keep it (data-src, data-lazy-src, any other
+  // data-... attribute that holds an address).
+  static const char* ImageAddress(const xmlChar** attributes) {
+    for (const char* name :
+         {"data-orig-file", "src", "data-src", "data-lazy-src", "data-original"}) {
+      if (const char* value = Find(attributes, name); IsUsableAddress(value)) return value;
+    }
+    for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+      const auto* value = reinterpret_cast<const char*>(a[1]);
+      if (!std::string_view(reinterpret_cast<const char*>(a[0])).starts_with("data-") ||
+          !IsUsableAddress(value))
+        continue;
+      const std::string trimmed = Trim(value);
+      if (trimmed.starts_with("http") || trimmed[0] == '/') return value;
+    }
+    return nullptr;
+  }
+
+  void Img(const xmlChar** attributes) {
+    const char* address = ImageAddress(attributes);
+    if (address == nullptr) return;
+    ImageRef image;
+    image.source = ImageRef::Source::kImg;
+    image.value = Trim(address);
+    image.position = Position();
+    image.width = Dimension(Find(attributes, "width"));
+    image.height = Dimension(Find(attributes, "height"));
+    if (const char* alt = Find(attributes, "alt")) image.alt = Lower(Trim(alt));
+    if (const char* title = Find(attributes, "title")) {
+      image.title = Lower(Trim(title));
+      image.hasTitle = true;
+    }
+    image.inLink = links_ > 0;
+    image.inPageFrame = frames_ > 0;
+    image.inMainContent = mains_ > 0;
+    for (const char* name : {"id", "class"}) {
+      if (std::string own = Value(attributes, name); !own.empty())
+        image.containers.push_back(std::move(own));
+    }
+    for (auto up = open_.rbegin(); up != open_.rend(); ++up) {
+      if (up->tag == "body" || up->tag == "html") break;
+      if (up->tag == "a" && image.link.empty()) image.link = Trim(up->link);
+      if (image.containers.size() >= kMaxContainers) continue;
+      if (!up->id.empty()) image.containers.push_back(up->id);
+      if (!up->className.empty()) image.containers.push_back(up->className);
+    }
+    scan_.images.push_back(std::move(image));
+    if (const char* srcset = Find(attributes, "srcset")) Variants(srcset);
+  }
+
+  // Every candidate of a srcset but the first, which is the plain image's.
+  void Variants(std::string_view srcset) {
+    bool first = true;
+    while (!srcset.empty()) {
+      const size_t comma = srcset.find(',');
+      std::string entry = Trim(srcset.substr(0, comma));
+      srcset.remove_prefix(comma == std::string_view::npos ? srcset.size() : comma + 1);
+      const size_t blank = entry.find_first_of(" \t\n");
+      const std::string address = entry.substr(0, blank);
+      const std::string descriptor = blank == std::string::npos ? "" : Trim(entry.substr(blank));
+      if (address.empty()) continue;
+      if (!first || (descriptor != "" && descriptor != "1x")) scan_.variants.push_back(address);
+      first = false;
+    }
+  }
+
+  void Meta(const xmlChar** attributes) {
+    const char* key = Find(attributes, "property");
+    if (key == nullptr) key = Find(attributes, "name");
+    const char* content = Find(attributes, "content");
+    if (key == nullptr || content == nullptr) return;
+    const std::string name = Lower(Trim(key));
+    if (name == "og:site_name") {
+      if (scan_.siteName.empty()) scan_.siteName = Trim(content);
+      return;
+    }
+    if (name == "application-name") {
+      if (scan_.applicationName.empty()) scan_.applicationName = Trim(content);
+      return;
+    }
+    if (name == "og:image:width") ogWidth_ = Dimension(content);
+    if (name == "og:image:height") ogHeight_ = Dimension(content);
+    ImageRef image;
+    if (name == "og:image" || name == "og:image:url" || name == "og:image:secure_url") {
+      image.source = ImageRef::Source::kOpenGraph;
+    } else if (name == "twitter:image" || name == "twitter:image:src") {
+      image.source = ImageRef::Source::kTwitter;
+    } else {
+      return;
+    }
+    image.value = Trim(content);
+    image.position = Position();
+    scan_.images.push_back(std::move(image));
+  }
+
+  PageScan& scan_;
+  htmlParserCtxtPtr context_ = nullptr;
+  std::vector<Open> open_;
+  int links_ = 0;
+  int frames_ = 0;
+  int mains_ = 0;
+  bool inTitle_ = false;
+  bool titleSeen_ = false;
+  std::string titleText_;
   int ogWidth_ = -1;
   int ogHeight_ = -1;
 };
@@ -438,13 +632,17 @@ class Scanner {
 }  // namespace
 
 PageScan ScanPage(std::string_view page) {
-  Output output(gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
-  if (!output) {
-    PageScan empty;
-    empty.changing.assign(page.size(), false);
-    return empty;
-  }
-  return Scanner(page).Run(output->root);
+  PageScan scan;
+  scan.changing.assign(page.size(), false);
+  if (page.size() > static_cast<size_t>(INT32_MAX)) return scan;
+  const std::string forParser = ByteScanner(page, scan).Run();
+  ElementReader(scan).Run(forParser);
+  std::stable_sort(scan.images.begin(), scan.images.end(),
+                   [](const ImageRef& a, const ImageRef& b) { return a.position < b.position; });
+  std::sort(scan.valueStarts.begin(), scan.valueStarts.end());
+  scan.valueStarts.erase(std::unique(scan.valueStarts.begin(), scan.valueStarts.end()),
+                         scan.valueStarts.end());
+  return scan;
 }
 
 }  // namespace funnex::suggest

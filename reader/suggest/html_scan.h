@@ -2,8 +2,10 @@
 
 // What the suggester reads out of a page's HTML: the images it names, with
 // their surroundings, and the byte offsets that tie every value back to the
-// page's own text, where a rule's marker must be found. Parsed by gumbo, as
-// a browser would parse it.
+// page's own text, where a rule's marker must be found. The page's elements
+// come from libxml2's HTML parser, which mends broken markup much as a
+// browser does; the places of values from one pass over the page's bytes.
+// Any page is read in time and memory in proportion to its size.
 
 #include <cstddef>
 #include <string>
@@ -23,8 +25,8 @@ struct ImageRef {
   // Declared size in pixels, -1 when not declared.
   int width = -1;
   int height = -1;
-  // <img> only: the id and class values of the element and of its ancestors
-  // below <body>, as written, nearest first.
+  // <img> only: the id and class values of the element and of its nearest
+  // ancestors below <body>, as written, nearest first.
   std::vector<std::string> containers;
   bool inLink = false;         // inside an <a>
   bool inPageFrame = false;    // inside a <header>, <nav>, <footer> or <aside>
@@ -32,14 +34,21 @@ struct ImageRef {
   std::string alt;             // lower-cased
   std::string title;           // lower-cased; comics give one for their hover text
   bool hasTitle = false;
+  // <img> inside an <a> only: the link's class, id and rel, lower-cased.
+  std::string link;
+  // kJsonLd only: it belongs to the item the page is about.
+  bool mainItem = false;
+  // About where in the page it is named; the images are in this order.
+  size_t position = 0;
 };
 
 struct PageScan {
   std::vector<ImageRef> images;  // in the page's order
   // Every other-than-first entry of every srcset: the larger variants.
   std::vector<std::string> variants;
-  std::string siteName;  // og:site_name, decoded
-  std::string title;     // <title>, decoded, blanks collapsed
+  std::string siteName;         // og:site_name, decoded
+  std::string applicationName;  // <meta name="application-name">, decoded
+  std::string title;            // <title>, decoded, blanks collapsed
   // Offsets in the page where a quoted or unquoted attribute value, a
   // string of a JSON-LD script, or an image address quoted in a script or
   // an event handler begins: the places a marker can end. Sorted.

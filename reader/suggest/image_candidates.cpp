@@ -6,6 +6,7 @@
 #include <set>
 
 #include "reader/core/web_address.h"
+#include "reader/suggest/script_value.h"
 
 namespace funnex::suggest {
 namespace {
@@ -115,8 +116,36 @@ bool IsComicName(const std::string& value) {
   return HasPart(Lower(value), {"comic", "strip", "cartoon"});
 }
 
+// What the page tells about its <img> elements as a whole.
+struct PageImages {
+  long largestArea = -1;    // the largest declared width times height
+  bool mainJsonLd = false;  // some JSON-LD image belongs to the page's main item
+};
+
+long DeclaredArea(const ImageRef& image) {
+  if (image.width < 0 || image.height < 0) return -1;
+  return static_cast<long>(image.width) * image.height;
+}
+
+bool DeclaredLarge(const ImageRef& image) { return image.width >= 400 || image.height >= 300; }
+
+// Whether an <img> inside a link is the link's label for another page: a
+// small image, or one whose text, file name or link reads as navigation.
+// A link around the page's largest image, or one declared large, is the
+// strip turning the page (the Webcomic and ComicEasel plugins do this).
+bool IsNavigation(const ImageRef& image, const AddressPath& p, const PageImages& page) {
+  if (!image.inLink) return false;
+  const long area = DeclaredArea(image);
+  if (DeclaredLarge(image) || (area > 0 && area == page.largestArea)) return false;
+  if (IsNavigationWord(NameWords(image.alt)) || IsNavigationWord(NameWords(p.fileName)))
+    return true;
+  // A link named "next" around an image in an element named for the comic.
+  return IsNavigationWord(NameWords(image.link)) &&
+         std::none_of(image.containers.begin(), image.containers.end(), IsComicName);
+}
+
 // Whether this one reference to an image is a decoy.
-bool IsDecoyRef(const ImageRef& image, const AddressPath& p) {
+bool IsDecoyRef(const ImageRef& image, const AddressPath& p, const PageImages& page) {
   const bool tiny =
       (image.width >= 0 && image.width <= 2) || (image.height >= 0 && image.height <= 2);
   const bool small =
@@ -130,7 +159,7 @@ bool IsDecoyRef(const ImageRef& image, const AddressPath& p) {
   }
   const std::vector<std::string> altWords = NameWords(image.alt);
   if (HasWord(altWords, {"logo", "icon"})) return true;
-  return image.inLink && (IsNavigationWord(altWords) || IsNavigationWord(NameWords(p.fileName)));
+  return IsNavigation(image, p, page);
 }
 
 enum Feature {
@@ -144,9 +173,10 @@ enum Feature {
   kHoverText,    // an <img> with a title
   kMainContent,  // an <img> in the page's <article> or <main>
   kComicText,    // an <img> whose alt or title says it is a comic
+  kMainItem,     // an image of the JSON-LD item the page is about
   kFeatureCount
 };
-constexpr int kWeights[kFeatureCount] = {2, 2, 3, 2, 2, 1, 2, 1, 1, 2};
+constexpr int kWeights[kFeatureCount] = {2, 2, 3, 2, 2, 1, 2, 1, 1, 2, 2};
 
 struct Tally {
   size_t order = 0;
@@ -162,7 +192,7 @@ void AddReason(Tally& tally, Feature feature, std::string reason) {
   tally.reasons.push_back(std::move(reason));
 }
 
-void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
+void Count(const ImageRef& image, const AddressPath& p, const PageImages& page, Tally& tally) {
   switch (image.source) {
     case ImageRef::Source::kOpenGraph:
       AddReason(tally, kMeta, "og:image");
@@ -171,7 +201,13 @@ void Count(const ImageRef& image, const AddressPath& p, Tally& tally) {
       AddReason(tally, kMeta, "twitter:image");
       break;
     case ImageRef::Source::kJsonLd:
-      AddReason(tally, kJsonLd, "JSON-LD image");
+      // Where the page marks its main item, the other items' images (a
+      // site-wide splash, a series' cover) count for nothing.
+      if (image.mainItem) {
+        AddReason(tally, kMainItem, "JSON-LD image of the page's main item");
+      } else if (!page.mainJsonLd) {
+        AddReason(tally, kJsonLd, "JSON-LD image");
+      }
       break;
     case ImageRef::Source::kScript:
       if (tally.sources.count(ImageRef::Source::kScript) == 0)
@@ -231,17 +267,24 @@ std::vector<Candidate> RankCandidates(const PageScan& scan, std::string_view pag
     std::string absolute;
     if (ResolveHttpUrl(pageUrl, variant, &absolute)) variants.insert(absolute);
   }
+  PageImages page;
+  for (const ImageRef& image : scan.images) {
+    if (image.source == ImageRef::Source::kImg)
+      page.largestArea = std::max(page.largestArea, DeclaredArea(image));
+    page.mainJsonLd = page.mainJsonLd || image.mainItem;
+  }
   std::map<std::string, Tally> tallies;
   for (const ImageRef& image : scan.images) {
     std::string address;
-    if (!ResolveHttpUrl(pageUrl, image.value, &address)) continue;
+    if (!ResolveHttpUrl(pageUrl, image.value, &address) || !IsWellFormedHttpAddress(address))
+      continue;
     const AddressPath p = PathOf(address);
     auto [it, added] = tallies.try_emplace(address);
     Tally& tally = it->second;
     if (added) tally.order = tallies.size();
-    if (IsDecoyAddress(p, variants, address) || IsDecoyRef(image, p)) continue;
+    if (IsDecoyAddress(p, variants, address) || IsDecoyRef(image, p, page)) continue;
     tally.decoysOnly = false;
-    Count(image, p, tally);
+    Count(image, p, page, tally);
   }
   std::vector<std::pair<size_t, Candidate>> ranked;
   for (auto& [address, tally] : tallies) {

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "reader/core/http_client.h"
+#include "reader/core/image_size.h"
 #include "reader/core/run_host.h"
 #include "reader/core/web_access.h"
 #include "reader/core/web_address.h"
@@ -82,25 +85,76 @@ bool ReadFile(const std::string& name, std::string* text, std::string* error) {
   return !failed;
 }
 
-bool FetchPage(const HttpRequest& request, std::string* page, std::string* finalUrl,
-               std::string* error, std::FILE* err) {
-  std::string failure;
-  std::unique_ptr<HttpClient> client = NewHttpClient(HttpClientOptions{}, &failure);
-  if (!client) {
-    *error = failure + ": " + std::strerror(errno);
-    return false;
+// A fetcher for the page and its images, made when first needed.
+class Fetcher {
+ public:
+  explicit Fetcher(std::FILE* err) : host_(err) {}
+
+  bool Ready(std::string* error) {
+    if (web_) return true;
+    std::string failure;
+    std::unique_ptr<HttpClient> client = NewHttpClient(HttpClientOptions{}, &failure);
+    if (!client) {
+      *error = failure + ": " + std::strerror(errno);
+      return false;
+    }
+    web_ = std::make_unique<CWebAccess>(std::move(client), host_);
+    return true;
   }
-  ErrorHost host(err);
-  CWebAccess web(std::move(client), host);
-  const FetchOutcome outcome = web.FetchRequest(request, *page);
-  const std::string url = FormatHttpUrl(request);
-  if (const std::string cause = Cause(outcome); !cause.empty()) {
-    *error = url + ": " + cause;
-    return false;
+
+  bool FetchPage(const HttpRequest& request, std::string* page, std::string* finalUrl,
+                 std::string* error) {
+    if (!Ready(error)) return false;
+    const FetchOutcome outcome = web_->FetchRequest(request, *page);
+    const std::string url = FormatHttpUrl(request);
+    if (const std::string cause = Cause(outcome); !cause.empty()) {
+      *error = url + ": " + cause;
+      return false;
+    }
+    *finalUrl = outcome.finalUrl.empty() ? url : outcome.finalUrl;
+    return true;
   }
-  *finalUrl = outcome.finalUrl.empty() ? url : outcome.finalUrl;
-  return true;
-}
+
+  // Fetches the start of the image at |address| and says what it is, or
+  // why it is no strip.
+  void ProveImage(Suggestion& s) {
+    HttpRequest request;
+    std::string error;
+    if (!ParseHttpUrl(s.candidate.address, &request) || !Ready(&error)) {
+      s.failure = error.empty() ? "not an address that can be asked for" : error;
+      return;
+    }
+    std::string bytes;
+    const FetchOutcome outcome = web_->FetchRequest(request, bytes, kImageSizeBytes);
+    if (outcome.status != 200) {
+      FetchOutcome failed = outcome;
+      if (failed.error == FetchError::kTooLarge) failed.error = FetchError::kNone;
+      const std::string cause = Cause(failed);
+      s.failure = cause.empty() ? "the site answered " + std::to_string(outcome.status) : cause;
+      return;
+    }
+    const std::optional<ImageSize> size = ReadImageSize(bytes);
+    if (!size) {
+      s.failure = "the address gives no PNG, GIF, JPEG or WebP image";
+      return;
+    }
+    if (std::string cause = NotAStripCause(*size); !cause.empty()) {
+      s.failure = std::move(cause);
+      return;
+    }
+    s.image = "a " + std::string(size->kind) + " of " + std::to_string(size->width) + " by " +
+              std::to_string(size->height) + " pixels";
+  }
+
+ private:
+  ErrorHost host_;
+  std::unique_ptr<CWebAccess> web_;
+};
+
+// Candidates asked for when their images are proven: enough that a few
+// that fail still leave kShown good ones.
+constexpr size_t kShown = 3;
+constexpr size_t kProven = 6;
 
 }  // namespace
 
@@ -116,14 +170,34 @@ int RunSuggest(const FunnexOptions& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
   std::string page, pageUrl, error;
+  Fetcher fetcher(err);
   const bool had = saved ? ReadFile(options.suggest, &page, &error)
-                         : FetchPage(request, &page, &pageUrl, &error, err);
+                         : fetcher.FetchPage(request, &page, &pageUrl, &error);
   if (!had) {
     std::fprintf(err, "funnex: %s\n", error.c_str());
     return 1;
   }
   if (saved) pageUrl = FormatHttpUrl(request);
-  const SuggestResult result = Suggest(page, FormatHttpUrl(request), pageUrl, std::time(nullptr));
+  SuggestResult result =
+      Suggest(page, FormatHttpUrl(request), pageUrl, std::time(nullptr), saved ? kShown : kProven);
+  if (!saved) {
+    // Each proposal's image, asked for as a run would: the good ones
+    // first, at most kShown of them; those that fail are listed apart.
+    std::vector<Suggestion> good, failed;
+    for (Suggestion& s : result.suggestions) {
+      if (good.size() >= kShown) break;
+      fetcher.ProveImage(s);
+      (s.failure.empty() ? good : failed).push_back(std::move(s));
+    }
+    if (good.empty() && !failed.empty()) {
+      std::fprintf(err, "funnex: no image proposed on %s is a strip:\n", pageUrl.c_str());
+      for (const Suggestion& s : failed)
+        std::fprintf(err, "  %s: %s\n", s.candidate.address.c_str(), s.failure.c_str());
+      return 1;
+    }
+    result.suggestions = std::move(good);
+    for (Suggestion& s : failed) result.suggestions.push_back(std::move(s));
+  }
   if (result.suggestions.empty()) {
     std::fprintf(err, "funnex: found no comic image that a rule can reach on %s\n",
                  pageUrl.c_str());

@@ -21,6 +21,11 @@ namespace {
 
 // Markers tried for each place that names a candidate.
 constexpr size_t kMarkersTried = 8;
+// Places tried for each candidate, in the page's order, and candidates
+// tried: each try runs a rule over the whole page, and a page may name one
+// image thousands of times, or thousands of images.
+constexpr size_t kPlacesTried = 4;
+constexpr size_t kCandidatesTried = 12;
 // The longest name offered for Pikora.ini.
 constexpr size_t kMaxName = 60;
 
@@ -66,20 +71,83 @@ std::string HostName(const std::string& host) {
   return host.rfind("www.", 0) == 0 ? host.substr(4) : host;
 }
 
-// og:site_name; else the title up to its first separator ("xkcd: Snowed
-// In", "Penny Arcade - Comic - Slush"); else the host without "www.".
-std::string StripName(const PageScan& scan, const HttpRequest& page) {
-  std::string name = CleanName(scan.siteName);
-  if (name.empty()) {
-    std::string title = scan.title;
-    for (std::string_view separator : {" - ", " | ", " – ", " — ", ": ", " :: "}) {
-      const size_t at = title.find(separator);
-      if (at != std::string::npos && at > 0) title.resize(at);
-    }
-    name = CleanName(title);
+// Letters and digits of |text|, lower-cased: how names are compared.
+std::string Letters(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (name.empty()) name = HostName(page.host);
-  return name;
+  return out;
+}
+
+// |part| of a title without what names the day's episode: "#812", "No. 5",
+// "Episode 12", a number or date at its end.
+std::string WithoutEpisode(std::string_view part) {
+  std::string text(part);
+  bool droppedNumber = false;
+  const size_t hash = text.find('#');
+  if (hash != std::string::npos && hash + 1 < text.size() &&
+      std::isdigit(static_cast<unsigned char>(text[hash + 1]))) {
+    text.resize(hash);
+    droppedNumber = true;
+  }
+  for (;;) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',' || text.back() == '.' ||
+                             text.back() == ':' || text.back() == '-' || text.back() == '/'))
+      text.pop_back();
+    const size_t word = text.find_last_of(' ');
+    const std::string last = Letters(text.substr(word == std::string::npos ? 0 : word + 1));
+    const bool number = !last.empty() && std::all_of(last.begin(), last.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    const bool episodeWord = last == "no" || last == "episode" || last == "ep" || last == "issue" ||
+                             last == "page" || last == "part" || last == "chapter" ||
+                             last == "strip" || last == "comic";
+    if (!number && !(episodeWord && droppedNumber)) break;
+    droppedNumber = droppedNumber || number;
+    if (word == std::string::npos) {
+      text.clear();
+      break;
+    }
+    text.resize(word);
+  }
+  return text;
+}
+
+// The site's name: og:site_name or application-name as the page gives it;
+// else the part of the title that is the host's name ("Snowfall - Robot
+// Brunch" on robotbrunch.com), or the title's first part ("xkcd: Snowed
+// In", "Penny Arcade - Comic - Slush"), with the day's episode left out
+// ("Robot Brunch #812"); else the host without "www.".
+std::string StripName(const PageScan& scan, const HttpRequest& page) {
+  for (const std::string* given : {&scan.siteName, &scan.applicationName}) {
+    if (std::string name = CleanName(*given); !name.empty()) return name;
+  }
+  std::vector<std::string> parts{scan.title};
+  for (std::string_view separator : {" - ", " | ", " – ", " — ", ": ", " :: ", " « ", " » "}) {
+    std::vector<std::string> split;
+    for (const std::string& part : parts) {
+      size_t from = 0;
+      for (size_t at; (at = part.find(separator, from)) != std::string::npos;
+           from = at + separator.size())
+        split.push_back(part.substr(from, at - from));
+      split.push_back(part.substr(from));
+    }
+    parts = std::move(split);
+  }
+  const std::string host = Letters(HostName(page.host).substr(0, HostName(page.host).find('.')));
+  for (const std::string& part : parts) {
+    const std::string name = CleanName(WithoutEpisode(part));
+    const std::string letters = Letters(name);
+    if (letters.size() >= 3 && !host.empty() &&
+        (host.find(letters) != std::string::npos || letters.find(host) != std::string::npos))
+      return name;
+  }
+  for (const std::string& part : parts) {
+    if (std::string name = CleanName(WithoutEpisode(part)); !Letters(name).empty()) return name;
+  }
+  return HostName(page.host);
 }
 
 // The rule's token: the name's letters and digits in capitals, and a word
@@ -172,12 +240,38 @@ std::string RunDateRule(const std::string& ruleLine, const std::string& catalogu
   return ImageOf(html);
 }
 
-// The address the whole-address form cuts at each place a value begins.
+// The longest run of letters and digits in |address|'s file name: text
+// that every place naming it holds as written, escapes or not.
+std::string FileNameKey(const std::string& address) {
+  const size_t end = std::min(address.find_first_of("?#"), address.size());
+  const size_t slash = address.rfind('/', end == 0 ? 0 : end - 1);
+  std::string best, run;
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i <= end; ++i) {
+    if (i < end && std::isalnum(static_cast<unsigned char>(address[i]))) {
+      run += address[i];
+      continue;
+    }
+    if (run.size() > best.size()) best = run;
+    run.clear();
+  }
+  return best;
+}
+
+// The address the whole-address form cuts at each place a value begins,
+// for the places whose text holds a key of |wanted| (see FileNameKey).
 std::multimap<std::string, size_t> ValuesByAddress(const std::string& page, const PageScan& scan,
-                                                   const std::string& pageUrl) {
+                                                   const std::string& pageUrl,
+                                                   const std::vector<std::string>& wanted) {
+  constexpr size_t kLongestValue = 2048;
   std::multimap<std::string, size_t> values;
   for (size_t start : scan.valueStarts) {
     if (start == 0) continue;
+    const std::string_view text = std::string_view(page).substr(start, kLongestValue);
+    const std::string_view value = text.substr(0, text.find_first_of("\"'<>\r\n"));
+    if (std::none_of(wanted.begin(), wanted.end(), [&value](const std::string& key) {
+          return value.find(key) != std::string_view::npos;
+        }))
+      continue;
     // The page from a little before the value on, with all of that as the
     // marker: found right at the value, with the attribute's name in front.
     const size_t from = start - std::min<size_t>(start, 64);
@@ -248,7 +342,8 @@ void AddUrlRule(const Context& c, Suggestion& s) {
   std::optional<Marker> best;
   std::string bestRule, bestResult;
   const auto [from, to] = c.values.equal_range(s.candidate.address);
-  for (auto it = from; it != to; ++it) {
+  size_t places = 0;
+  for (auto it = from; it != to && places < kPlacesTried; ++it, ++places) {
     for (const Marker& marker : MarkersInValue(c, it->second)) {
       const std::string rule =
           WholeAddressRuleLine(token, c.request.host, EscapeField(c.request.path), marker.text);
@@ -275,7 +370,8 @@ void AddIdRule(const Context& c, Suggestion& s) {
   const std::string& address = s.candidate.address;
   std::optional<Marker> best;
   const auto [from, to] = c.values.equal_range(address);
-  for (auto it = from; it != to; ++it) {
+  size_t places = 0;
+  for (auto it = from; it != to && places < kPlacesTried; ++it, ++places) {
     const size_t start = it->second;
     const size_t end = ValueEnd(c.page, start);
     if (end == std::string_view::npos) continue;
@@ -334,11 +430,15 @@ SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
   if (!ParseHttpUrl(askedUrl, &c.request) || !ParseHttpUrl(pageUrl, &fetched)) return result;
   c.askedUrl = FormatHttpUrl(c.request);
   c.name = StripName(c.scan, c.request);
-  c.values = ValuesByAddress(page, c.scan, pageUrl);
   result.name = c.name;
   const std::vector<Candidate> candidates = RankCandidates(c.scan, pageUrl);
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < candidates.size() && i < kCandidatesTried; ++i)
+    keys.push_back(FileNameKey(candidates[i].address));
+  c.values = ValuesByAddress(page, c.scan, pageUrl, keys);
   result.candidates = candidates.size();
-  for (const Candidate& candidate : candidates) {
+  for (size_t tried = 0; tried < candidates.size() && tried < kCandidatesTried; ++tried) {
+    const Candidate& candidate = candidates[tried];
     if (result.suggestions.size() >= count) break;
     Suggestion s;
     s.candidate = candidate;
@@ -359,12 +459,18 @@ std::string FormatSuggestions(const SuggestResult& result) {
       asked.port != (asked.scheme == "https" ? 443 : 80))
     out += "(a rule names no port: a run asks for the page on port 80)\n";
   int number = 0;
+  std::string failed;
   for (const Suggestion& s : result.suggestions) {
+    if (!s.failure.empty()) {
+      failed += "   " + s.candidate.address + ": " + s.failure + "\n";
+      continue;
+    }
     out += "\n" + std::to_string(++number) + ". " + s.candidate.address + "\n";
     std::string reasons;
     for (const std::string& reason : s.candidate.reasons)
       reasons += (reasons.empty() ? "" : ", ") + reason;
     if (!reasons.empty()) out += "   found as:   " + reasons + "\n";
+    if (!s.image.empty()) out += "   image:      " + s.image + "\n";
     if (!s.urlRule.rule.empty()) {
       out += "   comics.ini: " + s.urlRule.rule + "\n";
       out += "   Pikora.ini: " + s.urlRule.catalogue + "\n";
@@ -392,6 +498,7 @@ std::string FormatSuggestions(const SuggestResult& result) {
       out += "   check:      today the rule gives " + s.dateRule.result + "\n";
     }
   }
+  if (!failed.empty()) out += "\nLeft out, as their image is no strip:\n" + failed;
   return out;
 }
 

@@ -38,6 +38,11 @@ struct Suggestion {
   RuleLines idRule;
   // A date rule, when the address holds the day's date; else empty.
   RuleLines dateRule;
+  // When the image was fetched to prove it: what it is ("a PNG of 900 by
+  // 300 pixels"), or why it is no strip ("the site answered 404", "a 16 by
+  // 16 pixel image, too small to be a strip"). Both empty when unchecked.
+  std::string image;
+  std::string failure;
 };
 
 struct SuggestResult {
@@ -60,7 +65,9 @@ SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
                       const std::string& pageUrl, std::time_t now, size_t count = 3);
 
 // The result as Funnex prints it: each candidate with its reasons, its
-// lines for comics.ini and Pikora.ini, and the address the rule gave.
+// lines for comics.ini and Pikora.ini, and the address the rule gave; a
+// candidate whose image failed its check is listed apart, with the cause,
+// and without lines.
 std::string FormatSuggestions(const SuggestResult& result);
 
 }  // namespace funnex::suggest

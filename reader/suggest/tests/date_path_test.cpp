@@ -24,7 +24,8 @@ TEST(DatePathTest, SplitsAddressesThatHoldTheDaysDate) {
        "https://a.example/ggmain/strips/ggmain", "%Y%m%d", ".jpg"},
       {"https://a.example/comics/2026-12-16.png", -1, "https://a.example/comics/", "%Y-%m-%d",
        ".png"},
-      {"https://a.example/2026/12/15/strip.gif", 0, "https://a.example/", "%Y/%m/%d", "/strip.gif"},
+      {"https://a.example/2026/12/15/20261215.gif", 0, "https://a.example/", "%Y/%m/%d/%Y%m%d",
+       ".gif"},
       {"https://a.example/c/121526.png?v=2", 0, "https://a.example/c/", "%m%d%y", ".png?v=2"},
       // A "%" between the date's parts stays a "%".
       {"https://a.example/2026/a%20b/20261215.png", 0, "https://a.example/", "%Y/a%%20b/%Y%m%d",
@@ -52,6 +53,11 @@ TEST(DatePathTest, LeavesOutAddressesADateRuleCantWrite) {
       "https://a.example/comics/20261208.png",
       "https://a.example/2026/comic.png",
       "https://a.example/comics/202612150.png",
+      // Beside the date in the file name, the day's title; a file name
+      // with no date at all may be the day's title too.
+      "https://a.example/comics/2026-12-15-snowfall.png",
+      "https://a.example/comics/snowfall-20261215.png",
+      "https://a.example/2026/12/15/strip.gif",
       // The date only in the host.
       "https://20261215.a.example/comic.png",
       // Longer than a date rule's text may be.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace funnex::suggest {
@@ -23,8 +25,14 @@ TEST(JsonLdTest, FindsImagesInEveryShape) {
        {"https://a.example/x.png?a=1&b=2"}},
       // "url" counts only inside an image.
       {R"({"url":"/page","image":"/i.png","logo":{"url":"/logo.png"}})", {"/i.png"}},
-      // What stood before a fault is kept.
-      {R"({"image":"/kept.png", "name": oops "image":"/lost.png"})", {"/kept.png"}},
+      // A script that is no JSON gives nothing; comments and wrappers are
+      // no fault.
+      {R"({"image":"/kept.png", "name": oops "image":"/lost.png"})", {}},
+      {"<!--\n{\"image\": /* the strip */ \"/w.png\"}\n-->", {"/w.png"}},
+      // The page's own ImageObject; an ImageObject under "logo" is none.
+      {R"({"@graph":[{"@type":"ImageObject","contentUrl":"/p.png"},)"
+       R"({"@type":"Organization","logo":{"@type":"ImageObject","url":"/l.png"}}]})",
+       {"/p.png"}},
       {R"([{"image":"/a.png"},{"image":"/b.png"}])", {"/a.png", "/b.png"}},
       {"", {}},
       {R"({"image":"/unterminated)", {}},
@@ -33,6 +41,33 @@ TEST(JsonLdTest, FindsImagesInEveryShape) {
     std::vector<std::string> images;
     for (const JsonString& s : ScanJsonLd(c.json).images) images.push_back(s.value);
     EXPECT_EQ(images, c.images) << c.json;
+  }
+}
+
+TEST(JsonLdTest, TellsTheImagesOfThePagesMainItem) {
+  const struct {
+    const char* json;
+    std::vector<std::pair<std::string, bool>> images;  // value, main item
+  } cases[] = {
+      {R"([{"@type":"WebSite","image":"/splash.jpg"},)"
+       R"({"@type":"ImageObject","representativeOfPage":true,"contentUrl":"/strip.png"}])",
+       {{"/splash.jpg", false}, {"/strip.png", true}}},
+      {R"({"@graph":[{"@type":"WebSite","image":"/splash.jpg"},)"
+       R"({"@type":"ComicStory","image":{"url":"/strip.png"}}]})",
+       {{"/splash.jpg", false}, {"/strip.png", true}}},
+      {R"([{"@type":"Organization","image":"/o.png"},)"
+       R"({"@type":"Article","mainEntityOfPage":"https://a.example/","image":["/a.png"]}])",
+       {{"/o.png", false}, {"/a.png", true}}},
+      {R"({"@type":"WebPage","primaryImageOfPage":{"url":"/p.png"},"image":"/s.png"})",
+       {{"/s.png", false}, {"/p.png", true}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, bool>> images;
+    for (const JsonString& s : ScanJsonLd(c.json).images) images.emplace_back(s.value, s.mainItem);
+    std::sort(images.begin(), images.end());
+    std::vector<std::pair<std::string, bool>> expected = c.images;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(images, expected) << c.json;
   }
 }
 

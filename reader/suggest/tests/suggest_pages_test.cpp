@@ -22,6 +22,7 @@
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/image_candidates.h"
 #include "reader/suggest/suggestion.h"
+#include "reader/suggest/tests/hostile_pages.h"
 #include "selector/core/catalogue_file.h"
 
 namespace funnex::suggest {
@@ -235,6 +236,26 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
         "https://papermoths.example/gallery/img/loading.gif",
         "https://papermoths.example/gallery/thumbs/moths-416.png"},
        false},
+      // A script's "ext":".png" is no image, even on a page under /comic/.
+      {"emoji_settings_ext.htm",
+       "https://tidewater.example/comic/low-tide/",
+       "https://tidewater.example/wp-content/uploads/2026/12/low-tide.png",
+       {"https://tidewater.example/comic/low-tide/.png", "https://tidewater.example/.png"},
+       false},
+      // The strip inside a "next" link turns the page; the arrows are
+      // navigation, and the news photo below comes after the strip.
+      {"webcomic_next_link.htm",
+       "https://brasswind.example/comic/page-121/",
+       "https://brasswind.example/wp-content/uploads/sites/5/2026/12/page-121.png",
+       {"https://brasswind.example/wp-content/uploads/sites/5/2014/02/nav_prev1.png",
+        "https://brasswind.example/wp-content/uploads/sites/5/2014/02/nav_next1.png"},
+       false},
+      // The page's representative ImageObject, not the site's splash.
+      {"json_ld_main_item.htm",
+       "https://quillmoor.example/",
+       "https://quillmoor.example/media/strips/qm-0442.jpg",
+       {},
+       false},
       {"only_decoys.htm",
        "https://lanternlane.example/",
        "",
@@ -266,6 +287,71 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
     const auto entries = pikora::ParseCatalogue(best.urlRule.catalogue + "\n");
     ASSERT_EQ(entries.size(), 1u) << best.urlRule.catalogue;
     EXPECT_EQ(entries[0].name, result.name);
+  }
+}
+
+// Addresses in scripts are unescaped before use, and nothing that is not a
+// well-formed http(s) address is ever offered.
+TEST(SuggestPagesTest, EscapedScriptAddressesAreDecodedAndOnlyWellFormedOnesOffered) {
+  const std::string page =
+      ReadText(kSource / "tests" / "suggest_pages" / "escaped_script_address.htm");
+  const std::string pageUrl = "https://gearloose.example/";
+  std::vector<std::string> offered;
+  for (const Candidate& candidate : RankCandidates(ScanPage(page), pageUrl))
+    offered.push_back(candidate.address);
+  EXPECT_EQ(offered, std::vector<std::string>{
+                         "https://cdn.gearloose.example/strips/gl-0731.png?w=1200&q=90"});
+  for (const Suggestion& s : Suggest(page, pageUrl, pageUrl, kNow).suggestions) {
+    for (const RuleLines* lines : {&s.urlRule, &s.idRule, &s.dateRule}) {
+      if (!lines->rule.empty()) EXPECT_EQ(lines->result, s.candidate.address) << lines->rule;
+    }
+  }
+}
+
+// The strip's name is the site's, never the day's episode; a date rule is
+// offered only when the whole file name follows from the date.
+TEST(SuggestPagesTest, NameIsTheSitesAndDateRulesKeepNoTitle) {
+  const struct {
+    const char* head;
+    const char* pageUrl;
+    const char* image;
+    const char* name;
+    bool dateRule;
+  } cases[] = {
+      {"<title>Robot Brunch #812</title>", "https://robotbrunch.example/", "/comics/2026-12-15.png",
+       "Robot Brunch", true},
+      {"<title>Snowfall - Robot Brunch</title>", "https://www.robotbrunch.example/",
+       "/comics/2026-12-15-snowfall.png", "Robot Brunch", false},
+      {"<title>Episode 40: Snowfall</title><meta name=\"application-name\" content=\"Brunch\">",
+       "https://rb.example/", "/comics/rb20261215.png", "Brunch", true},
+      {"<title>Robot Brunch #812</title><meta property=\"og:site_name\" content=\"RB Comics\">",
+       "https://rb.example/", "/comics/snowfall-20261215.png", "RB Comics", false},
+      {"<title>Snowed In</title>", "https://xkcd.example/", "/comics/2026-12-15.png", "Snowed In",
+       true},
+      {"<title>Part 12</title>", "https://www.tinyhost.example/", "/c/20261215.gif",
+       "tinyhost.example", true},
+  };
+  for (const auto& c : cases) {
+    const std::string page = std::string("<html><head>") + c.head +
+                             "</head><body><div id=\"comic\"><img src=\"" + c.image +
+                             "\" width=\"800\" height=\"300\"></div></body></html>";
+    const SuggestResult result = Suggest(page, c.pageUrl, c.pageUrl, kNow);
+    EXPECT_EQ(result.name, c.name) << c.head;
+    ASSERT_FALSE(result.suggestions.empty()) << c.head;
+    EXPECT_EQ(!result.suggestions[0].dateRule.rule.empty(), c.dateRule) << c.image;
+  }
+}
+
+// Pages that once took a reader minutes and gigabytes still give an answer:
+// the og:image of their head. (Their time and memory are measured in
+// bench/page_reader_bench.)
+TEST(SuggestPagesTest, HostilePagesStillGiveAnAnswer) {
+  for (const auto& [name, page] : testing::HostilePages()) {
+    const SuggestResult result =
+        Suggest(page, "https://a.example/comic/", "https://a.example/comic/", kNow);
+    ASSERT_FALSE(result.suggestions.empty()) << name;
+    EXPECT_EQ(result.suggestions[0].candidate.address, "https://a.example/comics/20261215.png")
+        << name;
   }
 }
 

@@ -21,6 +21,18 @@ using comics::testing::WriteBytes;
 
 const std::filesystem::path kSource = COMICS_SOURCE_DIR;
 
+// The start of a PNG file that declares |width| by |height| pixels: all
+// that --suggest reads of an image.
+std::string PngStart(int width, int height) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\0\0\0\x0dIHDR", 8);
+  for (int value : {width, height}) {
+    for (int shift : {24, 16, 8, 0}) png += static_cast<char>((value >> shift) & 0xFF);
+  }
+  png += std::string("\x08\x06\0\0\0", 5);
+  return png + std::string(4, '\0') + std::string(64, '\0');
+}
+
 class SuggestProcessTest : public ::testing::Test {
  protected:
   testing::ProcessResult Suggest(const std::string& arguments) {
@@ -70,6 +82,9 @@ TEST_F(SuggestProcessTest, FetchedPageResolvesAgainstItsFinalAddress) {
         "<div id=\"comic\"><img src=\"art/7001.png\" width=\"800\"></div></body></html>",
         "text/html");
   });
+  server.Get("/strips/art/7001.png", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(PngStart(800, 260), "image/png");
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -89,9 +104,55 @@ TEST_F(SuggestProcessTest, FetchedPageResolvesAgainstItsFinalAddress) {
   EXPECT_NE(result.out.find("1. " + site + "/strips/art/7001.png\n"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("comics.ini: RELAYID|127.0.0.1|/|"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("image:      a PNG of 800 by 260 pixels\n"), std::string::npos)
+      << result.out;
   EXPECT_NE(result.out.find("check:      the rule gives " + site + "/strips/art/7001.png\n"),
             std::string::npos)
       << result.out;
+}
+
+// On a page it fetched itself, each proposal's image is asked for: one
+// that is missing, is no image or is too small to be a strip is not
+// offered, and when none is left the run fails and says why.
+TEST_F(SuggestProcessTest, FetchedPageOffersOnlyProposalsWhoseImageIsAStrip) {
+  const std::string page =
+      "<html><head><title>Proof</title>"
+      "<meta property=\"og:image\" content=\"/comics/gone.png\"></head><body>"
+      "<div id=\"comic\"><img src=\"/comics/2026-12-15.png\" title=\"hover\"></div>"
+      "<div class=\"comic-art\"><img src=\"/comics/corner.png\" alt=\"x\"></div>"
+      "<div class=\"comic-page\"><img src=\"/comics/page.htm.png\"></div></body></html>";
+  testing::LoopbackServer server;
+  server.Set("/good", {200, page});
+  server.Set("/comics/2026-12-15.png", {200, PngStart(900, 300)});
+  server.Set("/comics/corner.png", {200, PngStart(16, 16)});
+  server.Set("/comics/page.htm.png", {200, "<html>not an image</html>"});
+  server.Set("/bad", {200,
+                      "<html><body><div id=\"comic\"><img src=\"/comics/corner.png\">"
+                      "</div></body></html>"});
+  const std::string site = "http://127.0.0.1:" + std::to_string(server.port());
+
+  testing::ProcessResult result = Suggest("--suggest " + site + "/good");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("\n1. " + site + "/comics/2026-12-15.png\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("\n2. "), std::string::npos) << result.out;
+  const std::string leftOut = result.out.substr(result.out.find("\nLeft out"));
+  EXPECT_NE(leftOut.find(site + "/comics/corner.png: a 16 by 16 pixel image"), std::string::npos)
+      << leftOut;
+  EXPECT_NE(leftOut.find(site + "/comics/page.htm.png: the address gives no PNG, GIF, JPEG or "
+                                "WebP image"),
+            std::string::npos)
+      << leftOut;
+  EXPECT_NE(leftOut.find(site + "/comics/gone.png: the site answered 404"), std::string::npos)
+      << leftOut;
+  EXPECT_EQ(leftOut.find("comics.ini"), std::string::npos) << leftOut;
+
+  result = Suggest("--suggest " + site + "/bad");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+            "funnex: no image proposed on " + site + "/bad is a strip:")
+      << result.err;
 }
 
 TEST_F(SuggestProcessTest, InputItCantUseGetsAClearMessageAndAFailingStatus) {
