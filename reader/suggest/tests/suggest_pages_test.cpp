@@ -303,7 +303,9 @@ TEST(SuggestPagesTest, EscapedScriptAddressesAreDecodedAndOnlyWellFormedOnesOffe
                          "https://cdn.gearloose.example/strips/gl-0731.png?w=1200&q=90"});
   for (const Suggestion& s : Suggest(page, pageUrl, pageUrl, kNow).suggestions) {
     for (const RuleLines* lines : {&s.urlRule, &s.idRule, &s.dateRule}) {
-      if (!lines->rule.empty()) EXPECT_EQ(lines->result, s.candidate.address) << lines->rule;
+      if (!lines->rule.empty()) {
+        EXPECT_EQ(lines->result, s.candidate.address) << lines->rule;
+      }
     }
   }
 }
