@@ -568,11 +568,12 @@ class ElementReader {
       if (!up->className.empty()) image.containers.push_back(up->className);
     }
     scan_.images.push_back(std::move(image));
-    if (const char* srcset = Find(attributes, "srcset")) Variants(srcset);
+    if (const char* srcset = Find(attributes, "srcset")) Variants(srcset, scan_.images.back().value);
   }
 
-  // Every candidate of a srcset but the first, which is the plain image's.
-  void Variants(std::string_view srcset) {
+  // Every candidate of a srcset but the plain image's own |src|, and but
+  // the first when it is the plain size.
+  void Variants(std::string_view srcset, const std::string& src) {
     bool first = true;
     while (!srcset.empty()) {
       const size_t comma = srcset.find(',');
@@ -581,7 +582,7 @@ class ElementReader {
       const size_t blank = entry.find_first_of(" \t\n");
       const std::string address = entry.substr(0, blank);
       const std::string descriptor = blank == std::string::npos ? "" : Trim(entry.substr(blank));
-      if (address.empty()) continue;
+      if (address.empty() || address == src) continue;
       if (!first || (descriptor != "" && descriptor != "1x")) scan_.variants.push_back(address);
       first = false;
     }

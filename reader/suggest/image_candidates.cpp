@@ -261,6 +261,41 @@ std::vector<std::string> NameWords(std::string_view name) {
   return words;
 }
 
+// The name of the whole image that |fileName| is a numbered panel of
+// ("2026-p1.jpg", "2026_panel2.png" and "2026-3.gif" are panels of
+// "2026"), without its extension; empty when it names no panel.
+std::string PanelOf(const std::string& fileName) {
+  std::string stem = fileName.substr(0, fileName.rfind('.'));
+  size_t digits = stem.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
+  if (digits == stem.size() || stem.size() - digits > 2) return "";
+  stem.resize(digits);
+  for (std::string_view mark : {"panel", "p"}) {
+    if (stem.size() > mark.size() && Lower(stem.substr(stem.size() - mark.size())) == mark) {
+      stem.resize(stem.size() - mark.size());
+      break;
+    }
+  }
+  if (stem.empty() || (stem.back() != '-' && stem.back() != '_')) return "";
+  stem.pop_back();
+  return stem;
+}
+
+// Leaves out the panels of a strip that the page also names whole: a site
+// that shows its strip panel by panel names the whole strip for sharing.
+void DropPanelsOfWholeImages(std::map<std::string, Tally>* tallies) {
+  std::set<std::string> wholes;
+  for (const auto& [address, tally] : *tallies) {
+    if (tally.decoysOnly) continue;
+    const std::string name = PathOf(address).fileName;
+    wholes.insert(name.substr(0, name.rfind('.')));
+  }
+  for (auto& [address, tally] : *tallies) {
+    const std::string whole = PanelOf(PathOf(address).fileName);
+    if (!whole.empty() && wholes.count(whole) != 0) tally.decoysOnly = true;
+  }
+}
+
 std::vector<Candidate> RankCandidates(const PageScan& scan, std::string_view pageUrl) {
   std::set<std::string> variants;
   for (const std::string& variant : scan.variants) {
@@ -286,6 +321,7 @@ std::vector<Candidate> RankCandidates(const PageScan& scan, std::string_view pag
     tally.decoysOnly = false;
     Count(image, p, page, tally);
   }
+  DropPanelsOfWholeImages(&tallies);
   std::vector<std::pair<size_t, Candidate>> ranked;
   for (auto& [address, tally] : tallies) {
     if (tally.decoysOnly) continue;
