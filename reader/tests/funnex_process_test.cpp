@@ -112,9 +112,9 @@ TEST_F(FunnexProcessTest, SampleDataProducesTheDaysPage) {
   EXPECT_NE(page.find("https://www.kevinandkell.com/2026/strips/kk20261215.jpg"),
             std::string::npos);
   EXPECT_NE(result.out.find("Skipping unused token PENNYARCADEID\n"), std::string::npos);
-  EXPECT_NE(result.out.find("About to read web page for XKCDID\n"
+  EXPECT_NE(result.out.find("About to read web page for XKCDIMG\n"
                             "Error parsing for the comic id from the web page.\n"
-                            "Finished with XKCDID\n"),
+                            "Finished with XKCDIMG\n"),
             std::string::npos);
 }
 

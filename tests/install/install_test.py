@@ -149,7 +149,7 @@ class InstallTest(unittest.TestCase):
         comics = os.path.join(home, ".local/share/comics")
         page = os.path.join(comics, "comic_check.htm")
         with open(page) as f:
-            self.assertIn("<td>xkcd <small>XKCDID</small></td><td>broken:", f.read())
+            self.assertIn("<td>xkcd <small>XKCDIMG</small></td><td>broken:", f.read())
         self.assertFalse(os.path.exists(os.path.join(comics, "comic_out.htm")))
         for _ in range(50):
             if os.path.exists(opened):
