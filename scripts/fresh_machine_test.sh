@@ -131,8 +131,9 @@ run_inside='chroot "$1" env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEB_NAME='"$deb
 
 echo "fresh_machine_test: a minimal Debian 12 root (mmdebstrap --variant=minbase)"
 status=0
-mmdebstrap --mode=root --variant=minbase --quiet \
-  --skip=essential/unlink --skip=download/empty \
+# mmdebstrap's own notes ("I: ...") go to the log only; its warnings and
+# errors and the steps' lines are shown.
+mmdebstrap --mode=root --variant=minbase --skip=essential/unlink \
   --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
   --setup-hook='cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
   --customize-hook='mkdir -p "$1/tmp/fresh" && cp '"'$scratch/inside.sh' '$scratch/$deb_name'"' "$1/tmp/fresh/"' \
@@ -142,7 +143,9 @@ mmdebstrap --mode=root --variant=minbase --quiet \
   --customize-hook='cp -a '"'$scratch/comics'"' "$1/root/comics"' \
   --customize-hook='echo "fresh_machine_test: scripts/quickstart.sh in a clean clone"' \
   --customize-hook="$run_inside quickstart" \
-  bookworm /dev/null "${sources[@]}" || status=$?
+  bookworm /dev/null "${sources[@]}" \
+  2> >(tee "$scratch/mmdebstrap.log" | grep -v '^I: ' >&2) || status=$?
+wait $! 2>/dev/null || true
 
 if [ "$status" -ne 0 ]; then
   echo "fresh_machine_test: FAIL (after $(elapsed))" >&2
