@@ -110,9 +110,11 @@ package)
   ;;
 quickstart)
   cd /root/comics
-  status=0
-  scripts/quickstart.sh >/tmp/fresh/quickstart.out 2>&1 || status=$?
-  sed 's/^/  | /' /tmp/fresh/quickstart.out
+  # Its lines as they come, indented; its exit status through a file, as a
+  # pipe keeps only the last command's.
+  { scripts/quickstart.sh 2>&1; echo $? >/tmp/fresh/quickstart.status; } |
+    tee /tmp/fresh/quickstart.out | sed 's/^/  | /'
+  status=$(cat /tmp/fresh/quickstart.status)
   [ "$status" -eq 0 ] || fail "scripts/quickstart.sh exited with $status"
   page=$(sed -n "s/^The day's page is //p" /tmp/fresh/quickstart.out)
   archived=$(sed -n "s/^The archive's page of the day is //p" /tmp/fresh/quickstart.out)
