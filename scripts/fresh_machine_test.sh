@@ -128,26 +128,29 @@ INSIDE
 chmod +x "$scratch/inside.sh"
 
 # Runs one step of inside.sh in the root, with a new user's plain environment.
-run_inside='chroot "$1" env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEB_NAME='"$deb_name"' \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /tmp/fresh/inside.sh'
+new_user_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+run_inside='chroot "$1" env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEB_NAME='"$deb_name PATH=$new_user_path"' /tmp/fresh/inside.sh'
 
 echo "fresh_machine_test: a minimal Debian 12 root (mmdebstrap --variant=minbase)"
-status=0
 # mmdebstrap's own notes ("I: ...") go to the log only; its warnings and
 # errors and the steps' lines are shown.
-mmdebstrap --mode=root --variant=minbase --skip=essential/unlink \
-  --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
-  --setup-hook='cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
-  --customize-hook='mkdir -p "$1/tmp/fresh" && cp '"'$scratch/inside.sh' '$scratch/$deb_name'"' "$1/tmp/fresh/"' \
-  --customize-hook='cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
-  --customize-hook='echo "fresh_machine_test: the package, on the bare root"' \
-  --customize-hook="$run_inside package" \
-  --customize-hook='cp -a '"'$scratch/comics'"' "$1/root/comics"' \
-  --customize-hook='echo "fresh_machine_test: scripts/quickstart.sh in a clean clone"' \
-  --customize-hook="$run_inside quickstart" \
-  bookworm /dev/null "${sources[@]}" \
-  2> >(tee "$scratch/mmdebstrap.log" | grep -v '^I: ' >&2) || status=$?
-wait $! 2>/dev/null || true
+set +e
+{
+  mmdebstrap --mode=root --variant=minbase --skip=essential/unlink \
+    --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
+    --setup-hook='cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
+    --customize-hook='mkdir -p "$1/tmp/fresh" && cp '"'$scratch/inside.sh' '$scratch/$deb_name'"' "$1/tmp/fresh/"' \
+    --customize-hook='cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
+    --customize-hook='echo "fresh_machine_test: the package, on the bare root"' \
+    --customize-hook="$run_inside package" \
+    --customize-hook='cp -a '"'$scratch/comics'"' "$1/root/comics"' \
+    --customize-hook='echo "fresh_machine_test: scripts/quickstart.sh in a clean clone"' \
+    --customize-hook="$run_inside quickstart" \
+    bookworm /dev/null "${sources[@]}" 2>&1 >&3 3>&- |
+    tee "$scratch/mmdebstrap.log" | grep -v '^I: ' >&2
+  status=${PIPESTATUS[0]}
+} 3>&1
+set -e
 
 if [ "$status" -ne 0 ]; then
   echo "fresh_machine_test: FAIL (after $(elapsed))" >&2
