@@ -47,8 +47,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Version)" ] || fail "no Version"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
+description=$(field Description)
 for program in Funnex Pikora Renovo; do
-  field Description | grep -q "$program" || fail "the Description does not name $program"
+  [[ "$description" == *"$program"* ]] || fail "the Description does not name $program"
 done
 depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libcurl4 libssl3; do
