@@ -86,11 +86,13 @@ if(NOT WIN32)
   set(CPACK_PACKAGE_CONTACT "The Comics Team <comics@example.org>")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gathers each day's comic strips onto one local web page")
   set(CPACK_PACKAGE_DESCRIPTION
-"Two small desktop programs share one directory of text files: Pikora, the
-selector, where you pick strips from a catalogue, and Funnex, the reader,
+"Three small desktop programs share one directory of text files: Pikora,
+the selector, where you pick strips from a catalogue; Funnex, the reader,
 which fills in the day's dates and each strip's identifier from the
-publishers' web pages, writes the day's page and opens it in your browser.
-The menu entries keep their files in ~/.local/share/comics.")
+publishers' web pages, writes the day's page and opens it in your browser;
+and Renovo, the updater, which installs signed releases of the strip rules
+and the catalogue. The menu entries keep their files in
+~/.local/share/comics.")
   set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)

@@ -10,13 +10,15 @@ set -euo pipefail
 run_only_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  # reading web pages (funnex --suggest)
+  libgumbo-dev libxml2-dev nlohmann-json3-dev
 )
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libgumbo-dev libxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgumbo-dev
   faketime tzdata
   # Installing and packaging: the menu entry check, dpkg-shlibdeps, Debian's
   # package check and the manual pages it checks, a virtual display for a
@@ -24,6 +26,8 @@ packages=(
   desktop-file-utils dpkg-dev file lintian man-db xvfb xauth
   python3 python3-selenium chromium chromium-driver
   openssl
+  # a minimal Debian root for the fresh-machine check
+  mmdebstrap
   # the sanitizer builds and the fuzz targets
   clang-14 libclang-rt-14-dev
 )
@@ -48,8 +52,21 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+# One line here; apt's own output goes to the log, which a failure shows.
+log_dir="$(cd "$(dirname "$0")/.." && pwd)/build"
+mkdir -p "$log_dir"
+log="$log_dir/install-deps.log"
+echo "Installing ${#missing[@]} packages: ${missing[*]} (apt's output: $log)"
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+  # Ask for the password now, on the terminal, not inside the log.
+  sudo -v
+fi
+if ! { "${sudo_cmd[@]}" apt-get update &&
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } \
+  >"$log" 2>&1 </dev/null; then
+  echo "Installing the packages failed; apt's output ($log):" >&2
+  cat "$log" >&2
+  exit 1
+fi

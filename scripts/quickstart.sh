@@ -36,29 +36,12 @@ targets=(funnex pikora demo_server)
 # The updater, where this tree has it.
 if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^renovo:'; then targets+=(renovo); fi
 
-# One line of progress instead of every compiler line; the whole output goes
-# to the log, and is shown when the build fails.
+# One line of progress instead of every build step; the compiler's warnings
+# and errors pass through, and the whole output goes to the log.
 echo "Building ${targets[*]} (the full output is in $log)"
-step=-1
-status=0
-while IFS= read -r line; do
-  echo "$line" >>"$log"
-  if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
-    done_steps=${BASH_REMATCH[1]}
-    all_steps=${BASH_REMATCH[2]}
-    percent=$((done_steps * 100 / all_steps))
-    if [ -t 1 ]; then
-      printf '\r  %3d%%  %d of %d steps' "$percent" "$done_steps" "$all_steps"
-    elif [ $((percent / 25)) -ne "$step" ]; then
-      step=$((percent / 25))
-      echo "  $percent%  $done_steps of $all_steps steps"
-    fi
-  fi
-done < <(cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" 2>&1; echo "exit status $?")
-[ -t 1 ] && echo
-if ! tail -n 1 "$log" | grep -q '^exit status 0$'; then
-  echo "The build failed; its last lines:" >&2
-  tail -n 40 "$log" >&2
+. scripts/lib/quiet_build.sh
+if ! quiet_run build "$log" cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"; then
+  echo "The build failed; the full output is in $log" >&2
   exit 1
 fi
 

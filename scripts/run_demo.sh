@@ -5,21 +5,30 @@
 # stops the server. Leaves DEST_DIR/comic_out.htm, its strips beside it in
 # DEST_DIR/strips/, and ReadMe.txt, which the page's credit line links.
 # With --archive, Funnex also files the day in DEST_DIR/archive/ (the day's
-# page, its images, index.htm and feed.xml).
+# page, its images, index.htm and feed.xml); --keep DAYS, with it, removes
+# the archived days older than DAYS days, as Funnex's --keep does.
 #
-# Usage: scripts/run_demo.sh [--archive] DEST_DIR [FUNNEX_BINARY]
+# Usage: scripts/run_demo.sh [--archive [--keep DAYS]] DEST_DIR [FUNNEX_BINARY]
 # DEMO_SERVER names the demo server's binary when it is not in build/default.
 # Exits with Funnex's exit status.
 set -euo pipefail
+usage() {
+  echo "Usage: $0 [--archive [--keep DAYS]] DEST_DIR [FUNNEX_BINARY]" >&2
+  exit 2
+}
 funnex_args=()
 if [ "${1:-}" = --archive ]; then
   funnex_args=(--archive archive)
   shift
+  if [ "${1:-}" = --keep ]; then
+    # Funnex checks the number and names a bad one.
+    [ $# -ge 2 ] || usage
+    funnex_args+=(--keep "$2")
+    shift 2
+  fi
 fi
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "Usage: $0 [--archive] DEST_DIR [FUNNEX_BINARY]" >&2
-  exit 2
-fi
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then usage; fi
+case $1 in -*) usage ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 dest=$(cd "$1" && pwd)

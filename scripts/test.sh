@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
+# The build shows one line of progress and the compiler's warnings and errors,
+# the tests every failing test's output and the summary; the whole output of
+# both is in build/default/build.log and build/default/test.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/quiet_build.sh
 scripts/install-deps.sh
-scripts/build.sh
-ctest --preset default -j "$(nproc)"
+build=build/default
+mkdir -p "$build"
+cmake --preset default >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log" >&2
+  exit 1
+}
+: >"$build/build.log"
+echo "Building $build (the full output is in $build/build.log)"
+if ! quiet_run build "$build/build.log" cmake --build --preset default -j "$(nproc)"; then
+  echo "The build failed; the full output is in $build/build.log" >&2
+  exit 1
+fi
+: >"$build/test.log"
+echo "Testing (the full output is in $build/test.log)"
+quiet_run tests "$build/test.log" ctest --preset default -j "$(nproc)" --output-on-failure

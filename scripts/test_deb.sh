@@ -47,6 +47,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Version)" ] || fail "no Version"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
+description=$(field Description)
+for program in Funnex Pikora Renovo; do
+  [[ "$description" == *"$program"* ]] || fail "the Description does not name $program"
+done
 depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libcurl4 libssl3; do
   [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
@@ -101,8 +105,11 @@ for program in funnex pikora renovo comics-launch; do
 done
 man -P cat funnex 2>/dev/null | grep -q -- "--archive" || fail "man funnex lacks --archive"
 # The installed Funnex on the offline demo, its page checked in Chromium.
-DEMO_SERVER="$build_dir/demo/demo_server" scripts/run_demo.sh "$scratch/demo" /usr/bin/funnex \
-  > "$scratch/out" || fail "the installed funnex failed on the demo: $(cat "$scratch/out")"
+DEMO_SERVER="$build_dir/demo/demo_server" scripts/run_demo.sh --archive --keep 30 \
+  "$scratch/demo" /usr/bin/funnex > "$scratch/out" 2>&1 ||
+  fail "the installed funnex failed on the demo: $(cat "$scratch/out")"
+ls "$scratch"/demo/archive/????-??-??.htm >/dev/null 2>&1 ||
+  fail "the installed funnex filed no day in the demo's archive: $(cat "$scratch/out")"
 tests/browser/check_page.py "$scratch/demo/comic_out.htm" "$build_dir/package/demo_page.png" ||
   fail "the installed funnex's demo page"
 

@@ -72,7 +72,7 @@ class LauncherTest(unittest.TestCase):
         with open(path, newline="") as f:
             return f.read()
 
-    def launch(self, *args, xdg_data_home=None):
+    def launch(self, *args, xdg_data_home=None, umask=0o022):
         env = {"PATH": os.environ["PATH"], "HOME": self.home,
                "STARTED_LOG": self.log}
         if xdg_data_home is not None:
@@ -80,7 +80,8 @@ class LauncherTest(unittest.TestCase):
         if os.path.exists(self.log):
             os.remove(self.log)
         return subprocess.run([self.launcher, *args], cwd=self.root, env=env,
-                              capture_output=True, text=True, timeout=30)
+                              capture_output=True, text=True, timeout=30,
+                              preexec_fn=lambda: os.umask(umask))
 
     def started(self):
         """The stand-in's directory and arguments, or None if none ran."""
@@ -226,6 +227,30 @@ class LauncherTest(unittest.TestCase):
                 leftovers = [e for e in os.listdir(self.comics)
                              if e.startswith(".comics-launch")]
                 self.assertEqual(leftovers, [])
+
+    def test_the_copies_are_ordinary_files_under_the_users_umask(self):
+        """A copy gets the mode any new file of the user's gets, whether it
+        is made by the first start or replaces an older one later."""
+        rules = os.path.join(self.comics, "comics.ini")
+        for umask, mode in [(0o022, 0o644), (0o002, 0o664), (0o077, 0o600)]:
+            with self.subTest(umask=oct(umask)):
+                shutil.rmtree(self.comics, ignore_errors=True)
+                for name in SHIPPED:
+                    os.chmod(os.path.join(self.shipped, name), 0o644)
+                self.write(os.path.join(self.shipped, "comics.ini"), SHIPPED["comics.ini"])
+                self.write(os.path.join(self.shipped, "ReadMe.txt"), SHIPPED["ReadMe.txt"])
+                self.assertEqual(self.launch("funnex", umask=umask).stderr, "")
+                made = {name: os.path.join(self.comics, name) for name in SHIPPED}
+                made["record"] = os.path.join(self.comics, ".shipped-comics.ini.sha256")
+                # Later: a newer guide replaces the copy, and a new shipped
+                # comics.ini goes beside the user's changed one.
+                self.write(os.path.join(self.shipped, "ReadMe.txt"), "Second edition.\r\n")
+                self.write(rules, "DATELONG|0|%d.%m.%Y\r\nURL|\r\n")
+                self.write(os.path.join(self.shipped, "comics.ini"), "DATELONG|0|%B\r\nURL|\r\n")
+                self.assertEqual(self.launch("funnex", umask=umask).returncode, 0)
+                made["comics.ini.new"] = rules + ".new"
+                for name, path in made.items():
+                    self.assertEqual(oct(os.stat(path).st_mode & 0o777), oct(mode), name)
 
     def test_the_users_guide_follows_the_shipped_one(self):
         self.assertEqual(self.launch("funnex").returncode, 0)
