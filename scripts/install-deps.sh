@@ -10,14 +10,14 @@ set -euo pipefail
 run_only_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  # reading web pages (funnex --suggest)
-  libgumbo-dev libxml2-dev nlohmann-json3-dev
+  # the page reader (funnex --suggest, recovery, Pikora's "Add a strip")
+  libxml2-dev nlohmann-json3-dev
 )
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libgumbo-dev libxml2-dev nlohmann-json3-dev
+  libxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   faketime tzdata
   # Installing and packaging: the menu entry check, dpkg-shlibdeps, Debian's
