@@ -1,6 +1,7 @@
 #include "reader/suggest/image_candidates.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <map>
 #include <set>
@@ -102,8 +103,29 @@ bool IsNavigationWord(const std::vector<std::string>& words) {
               "feed", "back", "forward", "oldest", "newest", "home", "arrow", "nav"});
 }
 
+// The class names of |value| that say what its element is. Publishing
+// systems add classes that describe a post instead, from its tags and
+// categories ("tag-ads", "category-news") and its properties
+// ("has-post-thumbnail", "format-image"): they say nothing of the element.
+std::string OwnClassNames(const std::string& value) {
+  static constexpr std::string_view kDescriptive[] = {"tag-",    "category-", "has-",
+                                                      "format-", "status-",   "type-",
+                                                      "post_format-"};
+  std::string own;
+  size_t at = 0;
+  while (at < value.size()) {
+    const size_t end = std::min(value.find_first_of(" \t\n", at), value.size());
+    const std::string_view name = std::string_view(value).substr(at, end - at);
+    const bool descriptive = std::any_of(std::begin(kDescriptive), std::end(kDescriptive),
+                                         [&](std::string_view p) { return name.starts_with(p); });
+    if (!descriptive && !name.empty()) own.append(name).push_back(' ');
+    at = end + 1;
+  }
+  return own;
+}
+
 bool IsDecoyContainer(const std::string& value) {
-  return HasWord(NameWords(value), {"nav",      "navigation", "navbar",      "menu",       "header",
+  return HasWord(NameWords(OwnClassNames(value)), {"nav",      "navigation", "navbar",      "menu",       "header",
                                     "footer",   "sidebar",    "masthead",    "topbar",     "banner",
                                     "logo",     "social",     "share",       "related",    "more",
                                     "recent",   "thumbs",     "thumbnail",   "thumbnails", "avatar",

@@ -256,6 +256,16 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
        "https://quillmoor.example/media/strips/qm-0442.jpg",
        {},
        false},
+      // A real page: WordPress's post classes ("has-post-thumbnail",
+      // "tag-...") describe the post, not a thumbnail around the strip.
+      {"wordpress_post_grid.htm",
+       "https://www.businesscatcomic.com/",
+       "https://www.businesscatcomic.com/wp-content/uploads/2019/11/2018-09-07-Full-Circle.png",
+       {"https://www.businesscatcomic.com/wp-content/plugins/sitepress-multilingual-cms/res/flags/"
+        "en.png",
+        "https://www.businesscatcomic.com/wp-content/uploads/2019/11/"
+        "2018-09-07-Full-Circle-156x300.png"},
+       false},
       {"only_decoys.htm",
        "https://lanternlane.example/",
        "",
