@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 build=build/default
 mkdir -p "$build"
+# Qt's offscreen tests (run at build time too, to list their cases) warn on
+# every start when no runtime directory is named; name the one Qt would take.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 cmake --preset default >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   exit 1
