@@ -568,7 +568,8 @@ class ElementReader {
       if (!up->className.empty()) image.containers.push_back(up->className);
     }
     scan_.images.push_back(std::move(image));
-    if (const char* srcset = Find(attributes, "srcset")) Variants(srcset, scan_.images.back().value);
+    if (const char* srcset = Find(attributes, "srcset"))
+      Variants(srcset, scan_.images.back().value);
   }
 
   // Every candidate of a srcset but the plain image's own |src|, and but

@@ -1,8 +1,8 @@
 #include "reader/suggest/image_candidates.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -108,9 +108,8 @@ bool IsNavigationWord(const std::vector<std::string>& words) {
 // categories ("tag-ads", "category-news") and its properties
 // ("has-post-thumbnail", "format-image"): they say nothing of the element.
 std::string OwnClassNames(const std::string& value) {
-  static constexpr std::string_view kDescriptive[] = {"tag-",    "category-", "has-",
-                                                      "format-", "status-",   "type-",
-                                                      "post_format-"};
+  static constexpr std::string_view kDescriptive[] = {
+      "tag-", "category-", "has-", "format-", "status-", "type-", "post_format-"};
   std::string own;
   size_t at = 0;
   while (at < value.size()) {
@@ -125,13 +124,14 @@ std::string OwnClassNames(const std::string& value) {
 }
 
 bool IsDecoyContainer(const std::string& value) {
-  return HasWord(NameWords(OwnClassNames(value)), {"nav",      "navigation", "navbar",      "menu",       "header",
-                                    "footer",   "sidebar",    "masthead",    "topbar",     "banner",
-                                    "logo",     "social",     "share",       "related",    "more",
-                                    "recent",   "thumbs",     "thumbnail",   "thumbnails", "avatar",
-                                    "ad",       "ads",        "advert",      "sponsor",    "promo",
-                                    "widget",   "breadcrumb", "breadcrumbs", "pagination", "pager",
-                                    "comments", "author",     "profile"});
+  return HasWord(
+      NameWords(OwnClassNames(value)),
+      {"nav",        "navigation", "navbar",     "menu",        "header",     "footer",
+       "sidebar",    "masthead",   "topbar",     "banner",      "logo",       "social",
+       "share",      "related",    "more",       "recent",      "thumbs",     "thumbnail",
+       "thumbnails", "avatar",     "ad",         "ads",         "advert",     "sponsor",
+       "promo",      "widget",     "breadcrumb", "breadcrumbs", "pagination", "pager",
+       "comments",   "author",     "profile"});
 }
 
 bool IsComicName(const std::string& value) {

@@ -29,30 +29,6 @@ constexpr size_t kCandidatesTried = 12;
 // The longest name offered for Pikora.ini.
 constexpr size_t kMaxName = 60;
 
-// A text for the HTML line: markup and "&" as character references.
-std::string Html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A name that a line of Pikora.ini can hold: no "|", no control characters.
 std::string CleanName(std::string_view text) {
   std::string out;
@@ -188,8 +164,8 @@ std::string EscapeField(std::string_view text) {
 // |image| (markup already escaped) as the image's address.
 std::string CatalogueLine(const std::string& name, const std::string& pageUrl,
                           const std::string& image) {
-  return name + "|<h3><a href=\"" + Html(EscapeField(pageUrl)) + "\">" + Html(name) +
-         "</a></h3><p><img src=\"" + image + "\" alt=\"" + Html(name) + " for DAYLONG\"></p>|Y";
+  return name + "|<h3><a href=\"" + HtmlText(EscapeField(pageUrl)) + "\">" + HtmlText(name) +
+         "</a></h3><p><img src=\"" + image + "\" alt=\"" + HtmlText(name) + " for DAYLONG\"></p>|Y";
 }
 
 // The HTML line of a catalogue line.
@@ -387,7 +363,7 @@ void AddIdRule(const Context& c, Suggestion& s) {
     const std::string prefix =
         address.substr(0, address.size() - identifier.size() - suffix.size());
     const std::string catalogue = CatalogueLine(
-        c.name, c.askedUrl, Html(EscapeField(prefix)) + token + Html(EscapeField(suffix)));
+        c.name, c.askedUrl, HtmlText(EscapeField(prefix)) + token + HtmlText(EscapeField(suffix)));
     for (const Marker& marker :
          ChooseMarkers(c.page, c.scan.changing, start + cut, kMarkersTried)) {
       const std::string rule =
@@ -411,14 +387,37 @@ void AddDateRule(const Context& c, Suggestion& s) {
   if (rule.find_first_of("\n\r") != std::string::npos ||
       path->format.find('|') != std::string::npos)
     return;
-  const std::string catalogue =
-      CatalogueLine(c.name, c.askedUrl,
-                    Html(EscapeField(path->prefix)) + token + Html(EscapeField(path->suffix)));
+  const std::string catalogue = CatalogueLine(
+      c.name, c.askedUrl,
+      HtmlText(EscapeField(path->prefix)) + token + HtmlText(EscapeField(path->suffix)));
   const std::string result = RunDateRule(rule, catalogue, c.now);
   if (result == s.candidate.address) s.dateRule = {rule, catalogue, result};
 }
 
 }  // namespace
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
                       const std::string& pageUrl, std::time_t now, size_t count) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/suggest/image_candidates.h"
@@ -63,6 +64,10 @@ struct SuggestResult {
 // days from the base date of |now|.
 SuggestResult Suggest(const std::string& page, const std::string& askedUrl,
                       const std::string& pageUrl, std::time_t now, size_t count = 3);
+
+// |text| for a catalogue line's HTML: "&", "<", ">" and '"' as character
+// references, every other byte as it is.
+std::string HtmlText(std::string_view text);
 
 // The result as Funnex prints it: each candidate with its reasons, its
 // lines for comics.ini and Pikora.ini, and the address the rule gave; a

@@ -7,35 +7,14 @@
 
 #include "common/text_file.h"
 #include "reader/core/strip_rules.h"
+#include "reader/suggest/suggestion.h"
 #include "selector/core/catalogue_file.h"
 #include "selector/core/rule_additions.h"
 
 namespace pikora {
 namespace {
 
-// Text for the HTML line, escaped as the page reader escapes a name.
-std::string Html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+using funnex::suggest::HtmlText;
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -54,8 +33,8 @@ std::string WithToken(const std::string& rule, const std::string& token) {
 // picture's text, which begins with it.
 void Rename(std::string& html, const std::string& from, const std::string& to) {
   if (from == to) return;
-  funnex::ReplaceAll(html, ">" + Html(from) + "</a>", ">" + Html(to) + "</a>");
-  funnex::ReplaceAll(html, "alt=\"" + Html(from) + " ", "alt=\"" + Html(to) + " ");
+  funnex::ReplaceAll(html, ">" + HtmlText(from) + "</a>", ">" + HtmlText(to) + "</a>");
+  funnex::ReplaceAll(html, "alt=\"" + HtmlText(from) + " ", "alt=\"" + HtmlText(to) + " ");
 }
 
 bool CheckName(std::string_view name, const Catalogue& catalogue, std::string* error) {
