@@ -114,7 +114,15 @@ std::string ImageFileName(std::string_view address, std::string_view kind) {
   if (name.empty()) name = "image";
   const size_t dot = name.find('.');
   const std::string stem = name.substr(0, dot);
-  if (IsDeviceName(stem)) name.insert(stem.size(), 1, '_');
+  if (IsDeviceName(stem)) {
+    // The mark may take the name past its room; "nul_" itself stays.
+    name.insert(stem.size(), 1, '_');
+    if (name.size() > room) {
+      name.resize(room);
+      while (name.size() > stem.size() + 1 && (name.back() == '.' || name.back() == '_'))
+        name.pop_back();
+    }
+  }
   const size_t lastDot = name.rfind('.');
   if (lastDot == std::string::npos || !SameKind(Lower(name.substr(lastDot + 1)), kind)) {
     name += ".";

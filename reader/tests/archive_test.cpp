@@ -156,6 +156,12 @@ TEST(ArchiveImageTest, FileNamesStayInTheDaysFolder) {
   const std::string longName = ImageFileName("http://a/" + std::string(300, 'x') + ".png", "png");
   EXPECT_EQ(longName.size(), 80u);
   EXPECT_EQ(longName.substr(76), ".png");
+  // A device's mark keeps a long name within its room.
+  const std::string longDevice =
+      ImageFileName("http://a/nul." + std::string(300, 'x') + ".gif", "png");
+  EXPECT_EQ(longDevice.size(), 80u);
+  EXPECT_EQ(longDevice.substr(0, 5), "nul_.");
+  EXPECT_EQ(longDevice.substr(76), ".png");
 }
 
 TEST(ArchiveImageTest, TwoImagesOfOneNameGetTwoFiles) {
