@@ -105,20 +105,13 @@ def main(argv):
         if not tokens:
             print("FAIL: the shipped page holds no web strip")
             return 1
-        profile_dir = tempfile.mkdtemp(prefix="comics-chromium-")
-        driver = None
-        try:
-            # Chromium offline too: every address goes to the closed proxy.
-            driver = check_page.start_browser(
-                profile_dir, ["--proxy-server=" + proxy, "--proxy-bypass-list=<-loopback>"])
-            problems = card_problems(driver, page, screenshot, tokens, card_size)
-        except Exception as error:  # the browser itself failed
-            print("card_page_test: %s" % error, file=sys.stderr)
+        # Chromium offline too: every address goes to the closed proxy.
+        problems = check_page.run_in_browser(
+            "card_page_test",
+            lambda driver: card_problems(driver, page, screenshot, tokens, card_size),
+            ["--proxy-server=" + proxy, "--proxy-bypass-list=<-loopback>"])
+        if problems is None:
             return 1
-        finally:
-            if driver is not None:
-                driver.quit()
-            shutil.rmtree(profile_dir, ignore_errors=True)
     for problem in problems:
         print("FAIL: " + problem)
     print("screenshot: " + os.path.abspath(screenshot))

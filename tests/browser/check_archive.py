@@ -16,9 +16,7 @@ index (SCREENSHOT_PNG) and of the newest day (the same name ending in
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import urllib.parse
 import urllib.request
 
@@ -132,18 +130,10 @@ def main(argv):
         return 2
     archive, screenshot = argv[1], argv[2]
     check_page.CHROMIUM_FLAGS += NETWORK_OFF
-    profile_dir = tempfile.mkdtemp(prefix="comics-chromium-")
-    driver = None
-    try:
-        driver = check_page.start_browser(profile_dir)
-        problems = check_archive(driver, archive, screenshot)
-    except Exception as error:  # the browser itself failed
-        print("check_archive: %s" % error, file=sys.stderr)
+    problems = check_page.run_in_browser(
+        "check_archive", lambda driver: check_archive(driver, archive, screenshot))
+    if problems is None:
         return 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile_dir, ignore_errors=True)
     for problem in problems:
         print("FAIL: " + problem)
     print("screenshots: " + os.path.abspath(screenshot) + ", " +

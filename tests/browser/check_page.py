@@ -75,6 +75,25 @@ def start_browser(profile_dir, extra_flags=()):
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 
+def run_in_browser(name, check, extra_flags=()):
+    """check(driver) in a fresh headless Chromium of its own profile: the
+    problems it returns, or None when the browser itself failed, which is
+    said on standard error under |name|. The browser and its profile go
+    whatever happens."""
+    profile_dir = tempfile.mkdtemp(prefix="comics-chromium-")
+    driver = None
+    try:
+        driver = start_browser(profile_dir, extra_flags)
+        return check(driver)
+    except Exception as error:  # the browser itself failed
+        print("%s: %s" % (name, error), file=sys.stderr)
+        return None
+    finally:
+        if driver is not None:
+            driver.quit()
+        shutil.rmtree(profile_dir, ignore_errors=True)
+
+
 def take_screenshot(driver, path, width=1024):
     """Writes the whole page, not only the first screenful, to |path|."""
     height = max(min(int(driver.execute_script(PAGE_HEIGHT)), 8000), 200)
@@ -132,18 +151,9 @@ def main(argv):
     if not os.path.isfile(page):
         print("check_page: no page at " + page, file=sys.stderr)
         return 1
-    profile_dir = tempfile.mkdtemp(prefix="comics-chromium-")
-    driver = None
-    try:
-        driver = start_browser(profile_dir)
-        problems = check_page(driver, page, screenshot)
-    except Exception as error:  # the browser itself failed
-        print("check_page: %s" % error, file=sys.stderr)
+    problems = run_in_browser("check_page", lambda driver: check_page(driver, page, screenshot))
+    if problems is None:
         return 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile_dir, ignore_errors=True)
     for problem in problems:
         print("FAIL: " + problem)
     print("screenshot: " + os.path.abspath(screenshot))

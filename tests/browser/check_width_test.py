@@ -14,7 +14,6 @@ its token beside it. A page that is too wide must fail the same measure.
 
 import http.server
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -126,8 +125,6 @@ def main(argv):
     funnex = os.path.abspath(funnex)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Proxy)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    profile_dir = tempfile.mkdtemp(prefix="comics-chromium-")
-    driver = None
     try:
         with tempfile.TemporaryDirectory(prefix="funnex-check-width-") as directory:
             write_fixture(directory)
@@ -142,16 +139,13 @@ def main(argv):
             wide_page = os.path.join(directory, "wide.htm")
             with open(wide_page, "w") as f:
                 f.write("<html><body><p>%s</p></body></html>" % ("x" * 3000))
-            driver = check_page.start_browser(profile_dir)
-            problems = problems_of(driver, page, wide_page, screenshot)
-    except Exception as error:  # the browser itself failed
-        print("check_width_test: %s" % error, file=sys.stderr)
-        return 1
+            problems = check_page.run_in_browser(
+                "check_width_test",
+                lambda driver: problems_of(driver, page, wide_page, screenshot))
     finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile_dir, ignore_errors=True)
         server.shutdown()
+    if problems is None:
+        return 1
     for problem in problems:
         print("FAIL: " + problem)
     print("screenshot: " + os.path.abspath(screenshot))
