@@ -22,6 +22,18 @@ import zlib
 WIDTH, HEIGHT = 360, 132
 CAPTION = 20
 
+def png_bytes(width, height, palette, rows):
+    """An 8-bit paletted PNG of |rows|, lists of palette indexes."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)) +
+            chunk(b"PLTE", b"".join(bytes(c) for c in palette)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 PALETTE = [
     (0xFF, 0xFF, 0xFF),  # 0 paper
     (0x22, 0x22, 0x22),  # 1 ink
@@ -92,14 +104,7 @@ class Canvas:
             x += 4 * scale
 
     def png(self):
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data +
-                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-        raw = b"".join(b"\0" + bytes(row) for row in self.rows)
-        return (b"\x89PNG\r\n\x1a\n" +
-                chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 3, 0, 0, 0)) +
-                chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        return png_bytes(WIDTH, HEIGHT, PALETTE, self.rows)
 
 
 def panels(title, background):

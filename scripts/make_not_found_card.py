@@ -15,9 +15,10 @@ Usage: python3 scripts/make_not_found_card.py [output_file]   (default: data/Not
 """
 
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_demo_strips import png_bytes  # noqa: E402
 
 WIDTH, HEIGHT = 480, 120
 
@@ -77,14 +78,7 @@ class Canvas:
             x += 6 * scale
 
     def png(self):
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data +
-                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-        raw = b"".join(b"\0" + bytes(row) for row in self.rows)
-        return (b"\x89PNG\r\n\x1a\n" +
-                chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 3, 0, 0, 0)) +
-                chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        return png_bytes(WIDTH, HEIGHT, PALETTE, self.rows)
 
 
 def card():
