@@ -32,9 +32,16 @@ constexpr size_t kMaxScriptImages = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// Pages name their tags and attributes in ASCII; no locale is asked.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAlnum(char c) { return IsAlpha(c) || IsDigit(c); }
+
 std::string Lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = LowerAscii(c);
   return out;
 }
 
@@ -64,7 +71,7 @@ int Words(std::string_view text) {
   int words = 0;
   bool inWord = false;
   for (char c : text) {
-    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    const bool blank = IsBlank(c) || c == '\v';
     if (!blank && !inWord) ++words;
     inWord = !blank;
   }
@@ -74,7 +81,7 @@ int Words(std::string_view text) {
 bool HasDigitRun(std::string_view text, size_t run) {
   size_t n = 0;
   for (char c : text) {
-    n = std::isdigit(static_cast<unsigned char>(c)) ? n + 1 : 0;
+    n = IsDigit(c) ? n + 1 : 0;
     if (n >= run) return true;
   }
   return false;
@@ -150,10 +157,10 @@ class ByteScanner {
         Text(textStart, lt, false);
         i = textStart = TagEnd(lt);
       } else if (next == '/' && lt + 2 < page_.size() &&
-                 std::isalpha(static_cast<unsigned char>(page_[lt + 2]))) {
+                 IsAlpha(page_[lt + 2])) {
         Text(textStart, lt, false);
         i = textStart = EndTag(lt);
-      } else if (std::isalpha(static_cast<unsigned char>(next))) {
+      } else if (IsAlpha(next)) {
         Text(textStart, lt, false);
         i = textStart = StartTag(lt);
       } else {
@@ -200,12 +207,13 @@ class ByteScanner {
   size_t StartTag(size_t lt) {
     const size_t nameEnd = NameEnd(lt + 1);
     const std::string name = Lower(page_.substr(lt + 1, nameEnd - lt - 1));
-    std::vector<Attribute> attributes;
+    std::vector<Attribute>& attributes = attributes_;
+    attributes.clear();
     size_t i = nameEnd;
     for (;;) {
       while (i < page_.size() && (IsBlank(page_[i]) || page_[i] == '/')) ++i;
       if (i >= page_.size() || page_[i] == '>') break;
-      Attribute a;
+      Attribute& a = attributes.emplace_back();
       a.start = i;
       size_t nameStop = i + 1;  // a name may begin with "="
       while (nameStop < page_.size() && !IsBlank(page_[nameStop]) && page_[nameStop] != '/' &&
@@ -230,10 +238,9 @@ class ByteScanner {
         }
       }
       a.end = i;
-      if (attributes.size() >= kMaxAttributes) {
+      if (attributes.size() > kMaxAttributes) {
         std::fill(copy_.begin() + a.start, copy_.begin() + a.end, ' ');
       }
-      attributes.push_back(std::move(a));
     }
     const size_t end = std::min(page_.size(), i + 1);
     for (const Attribute& a : attributes) Value(a);
@@ -350,7 +357,14 @@ class ByteScanner {
       return;
     }
     const auto separates = [](char c) {
-      return std::isspace(static_cast<unsigned char>(c)) || std::strchr("\"',{}[]=;()<>", c);
+      switch (c) {
+        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+        case '"': case '\'': case ',': case '{': case '}': case '[': case ']':
+        case '=': case ';': case '(': case ')': case '<': case '>': case '\0':
+          return true;
+        default:
+          return false;
+      }
     };
     size_t i = 0;
     while (i < text.size()) {
@@ -358,7 +372,7 @@ class ByteScanner {
       size_t runEnd = i;
       bool digit = false;
       while (runEnd < text.size() && !separates(text[runEnd])) {
-        digit = digit || std::isdigit(static_cast<unsigned char>(text[runEnd]));
+        digit = digit || IsDigit(text[runEnd]);
         ++runEnd;
       }
       if (digit) Mark(start + i, runEnd - i);
@@ -378,8 +392,8 @@ class ByteScanner {
     size_t i = start;
     while (i < end) {
       size_t run = i, digits = 0, firstDigit = end;
-      while (run < end && std::isalnum(static_cast<unsigned char>(page_[run]))) {
-        if (std::isdigit(static_cast<unsigned char>(page_[run]))) {
+      while (run < end && IsAlnum(page_[run])) {
+        if (IsDigit(page_[run])) {
           firstDigit = std::min(firstDigit, run);
           ++digits;
         }
@@ -403,6 +417,8 @@ class ByteScanner {
   std::string copy_;
   // How many of each element are open, as far as start and end tags tell.
   std::unordered_map<std::string, size_t> open_;
+  // The attributes of the tag being read, kept to spare an allocation a tag.
+  std::vector<Attribute> attributes_;
   size_t scriptImages_ = 0;
 };
 
@@ -638,9 +654,20 @@ PageScan ScanPage(std::string_view page) {
   scan.changing.assign(page.size(), false);
   if (page.size() > static_cast<size_t>(INT32_MAX)) return scan;
   const std::string forParser = ByteScanner(page, scan).Run();
+  const size_t fromBytes = scan.images.size();
   ElementReader(scan).Run(forParser);
-  std::stable_sort(scan.images.begin(), scan.images.end(),
-                   [](const ImageRef& a, const ImageRef& b) { return a.position < b.position; });
+  // Each pass finds its images in page order, so the two runs only need
+  // merging; a stable sort stays for what does not hold to that.
+  const auto byPosition = [](const ImageRef& a, const ImageRef& b) {
+    return a.position < b.position;
+  };
+  const auto middle = scan.images.begin() + static_cast<std::ptrdiff_t>(fromBytes);
+  if (std::is_sorted(scan.images.begin(), middle, byPosition) &&
+      std::is_sorted(middle, scan.images.end(), byPosition)) {
+    std::inplace_merge(scan.images.begin(), middle, scan.images.end(), byPosition);
+  } else {
+    std::stable_sort(scan.images.begin(), scan.images.end(), byPosition);
+  }
   std::sort(scan.valueStarts.begin(), scan.valueStarts.end());
   scan.valueStarts.erase(std::unique(scan.valueStarts.begin(), scan.valueStarts.end()),
                          scan.valueStarts.end());

@@ -7,15 +7,6 @@
 namespace funnex::suggest {
 namespace {
 
-// How often |marker| occurs in |page|, counted up to |most|.
-size_t Occurrences(std::string_view page, std::string_view marker, size_t most) {
-  size_t count = 0;
-  for (size_t at = page.find(marker); at != std::string_view::npos && count < most;
-       at = page.find(marker, at + 1))
-    ++count;
-  return count;
-}
-
 bool CantStandInRule(char c) { return c == '\n' || c == '\r' || c == '|' || c == '\0'; }
 
 // 0: the marker begins a tag, an attribute's name or a folder of an
@@ -41,21 +32,32 @@ std::vector<Marker> ChooseMarkers(std::string_view page, const std::vector<bool>
                                   size_t end, size_t limit) {
   constexpr size_t kMostCounted = 1000;
   std::vector<Marker> choices;
+  if (end == 0 || end > page.size()) return choices;
+  // Where each occurrence of the marker ends, in page order. A marker one
+  // byte longer occurs only where a shorter one does, so each length keeps
+  // those of the last whose byte before matches: one pass over the page in
+  // all, however long the marker grows.
+  std::vector<size_t> ends;
+  for (size_t at = page.find(page[end - 1]); at != std::string_view::npos;
+       at = page.find(page[end - 1], at + 1))
+    ends.push_back(at + 1);
   size_t changingBytes = 0;
-  bool isFirst = false, isUnique = false;
+  bool isUnique = false;
   for (size_t length = 1; length <= kMaxMarker && length <= end; ++length) {
     const size_t start = end - length;
     if (CantStandInRule(page[start])) break;
     if (start < changing.size() && changing[start]) ++changingBytes;
-    const std::string_view text = page.substr(start, length);
-    // Once first, or once unique, so is every longer marker that ends here.
-    if (!isFirst) isFirst = page.find(text) == start;
-    if (!isFirst) continue;
-    const size_t occurrences = isUnique ? 1 : Occurrences(page, text, kMostCounted);
-    isUnique = occurrences == 1;
+    if (length > 1 && !isUnique) {
+      std::erase_if(ends, [&](size_t e) { return e < length || page[e - length] != page[start]; });
+    }
+    // Only the marker's first occurrence is the one a run takes.
+    if (ends.empty() || ends.front() != end) continue;
+    isUnique = ends.size() == 1;
+    const size_t occurrences = std::min(ends.size(), kMostCounted);
     int rank = BoundaryRank(page, start);
     if (rank == 0 && length < kShortMarker) rank = 1;
-    choices.push_back({std::string(text), changingBytes > 0, occurrences, rank});
+    choices.push_back({std::string(page.substr(start, length)), changingBytes > 0, occurrences,
+                       rank});
   }
   std::stable_sort(choices.begin(), choices.end(), Sturdier);
   if (choices.size() > limit) choices.resize(limit);

@@ -59,5 +59,23 @@ TEST(RuleMarkerTest, EveryMarkerOccursOnceAndEndsAtTheValue) {
   }
 }
 
+// Markers are counted in one pass for all their lengths; each count must be
+// what a search from the page's start finds, overlapping places included.
+TEST(RuleMarkerTest, CountsEveryPlaceAMarkerOccurs) {
+  const std::string page =
+      R"(<p>aaaa<b>aaa</b></p><img src="/a.png"><p>aaaa</p><img src="/a.png"><p>aa)"
+      R"(</p><img  src="/c.png">)";
+  for (size_t end = 1; end <= page.size(); ++end) {
+    for (const Marker& marker : ChooseMarkers(page, ScanPage(page).changing, end, 1000)) {
+      size_t expected = 0;
+      for (size_t at = page.find(marker.text); at != std::string::npos;
+           at = page.find(marker.text, at + 1))
+        ++expected;
+      EXPECT_EQ(marker.occurrences, expected) << end << ": " << marker.text;
+      EXPECT_EQ(page.find(marker.text), end - marker.text.size()) << end << ": " << marker.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace funnex::suggest
