@@ -261,10 +261,26 @@ TEST(SuggestPagesTest, DecoysAreLeftOutAndTheComicComesFirst) {
       {"wordpress_post_grid.htm",
        "https://www.businesscatcomic.com/",
        "https://www.businesscatcomic.com/wp-content/uploads/2019/11/2018-09-07-Full-Circle.png",
-       {"https://www.businesscatcomic.com/wp-content/plugins/sitepress-multilingual-cms/res/flags/"
+       {"https://www.businesscatcomic.com/.png",
+        "https://www.businesscatcomic.com/wp-content/plugins/sitepress-multilingual-cms/res/flags/"
         "en.png",
         "https://www.businesscatcomic.com/wp-content/uploads/2019/11/"
         "2018-09-07-Full-Circle-156x300.png"},
+       false},
+      // A real page of the Webcomic plugin: the strip inside the "next"
+      // link, WordPress's emoji "ext":".png", news images below.
+      {"webcomic_plugin_page.htm",
+       "https://www.drugsandwires.fail/",
+       "https://www.drugsandwires.fail/wp-content/uploads/2021/10/18.jpg",
+       {"https://www.drugsandwires.fail/.png"},
+       false},
+      // A real page whose JSON-LD offers only the site's logo.
+      {"json_ld_site_logo.htm",
+       "https://cad-comic.com/",
+       "https://cad-comic.com/wp-content/uploads/2021/10/09.14a-1.x93667.png",
+       {"https://cad-comic.com/.png", "https://cad-comic.com/wp-content/themes/cad/img/left.x93667.png",
+        "https://cad-comic.com/wp-content/themes/cad/img/right.x93667.png",
+        "https://cad-comic.com/wp-content/themes/cad/img/social-twitter.x93667.png"},
        false},
       {"only_decoys.htm",
        "https://lanternlane.example/",
@@ -322,6 +338,23 @@ TEST(SuggestPagesTest, EscapedScriptAddressesAreDecodedAndOnlyWellFormedOnesOffe
 
 // The strip's name is the site's, never the day's episode; a date rule is
 // offered only when the whole file name follows from the date.
+// Real pages whose title also names the day's episode ("... - Everything
+// went wrong.") or the site's motto.
+TEST(SuggestPagesTest, RealPagesAreNamedForTheSiteNotTheEpisode) {
+  const struct {
+    const char* file;
+    const char* pageUrl;
+    const char* name;
+  } cases[] = {
+      {"webcomic_plugin_page.htm", "https://www.drugsandwires.fail/", "Drugs and Wires"},
+      {"json_ld_site_logo.htm", "https://cad-comic.com/", "Ctrl+Alt+Del Comic"},
+  };
+  for (const auto& c : cases) {
+    const std::string page = ReadText(kSource / "tests" / "suggest_pages" / c.file);
+    EXPECT_EQ(Suggest(page, c.pageUrl, c.pageUrl, kNow).name, c.name) << c.file;
+  }
+}
+
 TEST(SuggestPagesTest, NameIsTheSitesAndDateRulesKeepNoTitle) {
   const struct {
     const char* head;
