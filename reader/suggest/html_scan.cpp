@@ -133,14 +133,24 @@ bool IsVoid(std::string_view tag) {
 // and text lies, which of it changes from day to day, the images quoted in
 // scripts and declared in JSON-LD. It also gives libxml2 a copy of the page
 // that it reads in bounded time: without attributes past kMaxAttributes, end
-// tags that close nothing, and NUL bytes. Linear in the page's size.
+// tags that close nothing, and NUL bytes, and in less time: without the
+// comments and the text of scripts and styles, which are read here. Linear
+// in the page's size.
 class ByteScanner {
  public:
   ByteScanner(std::string_view page, PageScan& scan) : page_(page), scan_(scan), copy_(page) {
     std::replace(copy_.begin(), copy_.end(), '\0', ' ');
   }
 
-  std::string Run() {
+  // What libxml2 is given, and where its bytes stood in the page.
+  struct ForParser {
+    std::string text;
+    // For each place where bytes were left out, in order: the offset in
+    // |text|, and how many bytes the page had before it beyond |text|'s.
+    std::vector<std::pair<size_t, size_t>> shifts;
+  };
+
+  ForParser Run() {
     size_t i = 0;
     size_t textStart = 0;
     while (i < page_.size()) {
@@ -153,6 +163,7 @@ class ByteScanner {
         const size_t end = close == std::string_view::npos ? page_.size() : close;
         Text(lt + 4, end, false);
         i = textStart = std::min(page_.size(), end + 3);
+        LeaveOut(lt, i);
       } else if (next == '!' || next == '?') {
         Text(textStart, lt, false);
         i = textStart = TagEnd(lt);
@@ -168,7 +179,16 @@ class ByteScanner {
       }
     }
     Text(textStart, page_.size(), false);
-    return std::move(copy_);
+    ForParser out;
+    out.text.reserve(copy_.size());
+    size_t from = 0;
+    for (const auto& [start, end] : leftOut_) {
+      out.text.append(copy_, from, start - from);
+      from = end;
+      out.shifts.emplace_back(out.text.size(), from - out.text.size());
+    }
+    out.text.append(copy_, from, std::string::npos);
+    return out;
   }
 
  private:
@@ -258,7 +278,16 @@ class ByteScanner {
       close += 2;
     }
     RawText(name, attributes, end, close);
+    // Scripts and styles are read here in full; libxml2 needs only the tags.
+    if (name == "script" || name == "style") LeaveOut(end, close);
     return close;
+  }
+
+  // Keeps the page's bytes from |start| to |end|, read here already, from
+  // libxml2, which reads such text a character at a time. Called in the
+  // page's order.
+  void LeaveOut(size_t start, size_t end) {
+    if (end > start) leftOut_.emplace_back(start, end);
   }
 
   void Value(const Attribute& a) {
@@ -415,6 +444,7 @@ class ByteScanner {
   std::string_view page_;
   PageScan& scan_;
   std::string copy_;
+  std::vector<std::pair<size_t, size_t>> leftOut_;
   // How many of each element are open, as far as start and end tags tell.
   std::unordered_map<std::string, size_t> open_;
   // The attributes of the tag being read, kept to spare an allocation a tag.
@@ -429,9 +459,10 @@ class ElementReader {
  public:
   explicit ElementReader(PageScan& scan) : scan_(scan) {}
 
-  void Run(const std::string& page) {
+  void Run(const ByteScanner::ForParser& page) {
+    shifts_ = &page.shifts;
     htmlParserCtxtPtr context =
-        htmlCreateMemoryParserCtxt(page.data(), static_cast<int>(page.size()));
+        htmlCreateMemoryParserCtxt(page.text.data(), static_cast<int>(page.text.size()));
     if (context == nullptr) return;
     std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> owner(context,
                                                                          htmlFreeParserCtxt);
@@ -482,7 +513,12 @@ class ElementReader {
   size_t Position() const {
     const xmlParserInputPtr input = context_->input;
     if (input == nullptr || input->cur == nullptr || input->base == nullptr) return 0;
-    return static_cast<size_t>(input->consumed) + static_cast<size_t>(input->cur - input->base);
+    const size_t at =
+        static_cast<size_t>(input->consumed) + static_cast<size_t>(input->cur - input->base);
+    // Back to the page's own offsets, past the bytes libxml2 was not given.
+    auto shift = std::upper_bound(shifts_->begin(), shifts_->end(), at,
+                                  [](size_t offset, const auto& s) { return offset < s.first; });
+    return shift == shifts_->begin() ? at : at + std::prev(shift)->second;
   }
 
   void Start(std::string_view tag, const xmlChar** attributes) {
@@ -635,6 +671,7 @@ class ElementReader {
   }
 
   PageScan& scan_;
+  const std::vector<std::pair<size_t, size_t>>* shifts_ = nullptr;
   htmlParserCtxtPtr context_ = nullptr;
   std::vector<Open> open_;
   int links_ = 0;
@@ -653,7 +690,7 @@ PageScan ScanPage(std::string_view page) {
   PageScan scan;
   scan.changing.assign(page.size(), false);
   if (page.size() > static_cast<size_t>(INT32_MAX)) return scan;
-  const std::string forParser = ByteScanner(page, scan).Run();
+  const ByteScanner::ForParser forParser = ByteScanner(page, scan).Run();
   const size_t fromBytes = scan.images.size();
   ElementReader(scan).Run(forParser);
   // Each pass finds its images in page order, so the two runs only need

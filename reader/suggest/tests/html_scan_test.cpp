@@ -38,6 +38,24 @@ TEST(HtmlScanTest, AnImgKnowsWhatEnclosesIt) {
   EXPECT_FALSE(scan.images[1].inLink);
 }
 
+// Scripts, styles and comments are read once, by the pass over the bytes;
+// the images of both passes still come in the page's order, and markup in
+// a comment or a script is no element.
+TEST(HtmlScanTest, ImagesComeInThePagesOrderAcrossScriptsAndComments) {
+  const std::string page =
+      "<html><head><style>p { background: url(x.png) }</style></head><body>"
+      "<script>var a = '/one.png'; var s = '<img src=\"/no.png\">';</script>"
+      "<!-- <img src=\"/hidden.png\"> --><img src=\"/two.png\">"
+      "<script>show(\"/three.png\")</script><!-- unclosed <img src=\"/gone.png\">";
+  const PageScan scan = ScanPage(page);
+  std::vector<std::string> values;
+  for (const ImageRef& image : scan.images) {
+    values.push_back(image.value);
+    EXPECT_LE(page.find(image.value), image.position + image.value.size()) << image.value;
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"/one.png", "/two.png", "/three.png"}));
+}
+
 TEST(HtmlScanTest, ReadsTheHeadAndDecodesReferences) {
   const PageScan scan = ScanPage(
       "<title>  Tom &amp;\n Jerry </title><meta property=\"og:site_name\" content=\"T&amp;J\">"
