@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/certain_fetches.h"
 #include "reader/core/fetch_cache.h"
 #include "reader/core/run_context.h"
-#include "reader/core/apply_rules.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {

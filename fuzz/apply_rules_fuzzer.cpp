@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/run_context.h"
 #include "reader/core/apply_rules.h"
+#include "reader/core/run_context.h"
 #include "reader/tests/fake_http_client.h"
 #include "reader/tests/recording_host.h"
 

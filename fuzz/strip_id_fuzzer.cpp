@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/apply_rules.h"
+#include "reader/core/strip_fetcher.h"
 
 using comics::fuzz::Check;
 

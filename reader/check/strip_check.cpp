@@ -237,7 +237,8 @@ std::string ReadCheckInput(std::time_t now, CheckInput* input, CheckReport& repo
 // The rows of the check: one for each URL rule, in the rules' order, then
 // one for each image of the template that only date rules' names build (a
 // strip of its own; a URL rule's image is the first that holds its token).
-std::vector<CheckRow> PlanRows(const CheckInput& input, const std::vector<RuleLineProblem>& problems) {
+std::vector<CheckRow> PlanRows(const CheckInput& input,
+                               const std::vector<RuleLineProblem>& problems) {
   const std::vector<UrlRule>& urlRules = input.rules.urlRules;
   std::vector<CheckRow> rows(urlRules.size());
   for (size_t i = 0; i < urlRules.size(); ++i) {

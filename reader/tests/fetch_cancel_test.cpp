@@ -14,8 +14,8 @@
 
 #include "common/text_file.h"
 #include "loopback_server.h"
-#include "reader/core/run_context.h"
 #include "reader/core/apply_rules.h"
+#include "reader/core/run_context.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 

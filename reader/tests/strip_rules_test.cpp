@@ -1,5 +1,3 @@
-#include "reader/core/apply_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
 #include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
