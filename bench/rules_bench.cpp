@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/certain_fetches.h"
 #include "reader/core/fetch_cache.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_rules.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {
@@ -70,7 +70,7 @@ void BM_ApplyRules(benchmark::State& state) {
   CRunContext context(host, nullptr, settings);
   for (auto _ : state) {
     std::string work = page;
-    context.ApplyRules(work, kNow);
+    ApplyRules(work, kNow, context.ruleRun());
     benchmark::DoNotOptimize(work.data());
   }
   state.counters["page_bytes"] = static_cast<double>(page.size());

@@ -7,7 +7,7 @@
 
 #include "common/text_file.h"
 #include "fuzz/fuzz_support.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/apply_rules.h"
 
 using comics::fuzz::Check;
 

@@ -1,4 +1,4 @@
-// ExtractStripId, FindStripId and ReplaceAll against plain reference versions that trade
+// FindStripId and ReplaceAll against plain reference versions that trade
 // speed for being obviously right.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -8,10 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/run_context.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/strip_fetcher.h"
-#include "reader/core/strip_rules.h"
-#include "reader/tests/recording_host.h"
 
 using comics::fuzz::Check;
 
@@ -58,13 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = input.ConsumeRandomLengthString(64);
   const std::string page = input.ConsumeRemainingBytesAsString();
 
-  funnex::RecordingHost host;
-  funnex::ReaderSettings settings;
-  funnex::CRunContext context(host, nullptr, settings);
-  std::string id = "left over";
-  context.ExtractStripId(page, marker, id);
   const std::string expected = ReferenceStripId(page, marker);
-  Check(id == expected, "ExtractStripId agrees with the reference");
   std::string found = "left over";
   const bool wasFound = funnex::FindStripId(page, marker, found);
   Check(wasFound ? found == expected : found.empty() && expected == "NotFound",

@@ -19,7 +19,8 @@
 #include "reader/core/image_address.h"
 #include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/strip_fetcher.h"
+#include "reader/core/apply_rules.h"
 #include "recording_host.h"
 #include "selector/core/catalogue_file.h"
 #include "selector/core/template_page.h"
@@ -238,19 +239,10 @@ TEST(DataSetTest, EveryWebRuleFindsItsStripInItsSitesPage) {
 
     const std::string page = Excerpt(strip.excerpt);
     std::string cut;
-    funnex::RecordingHost host;
-    if (rule->form == funnex::UrlRuleForm::kAddress) {
-      EXPECT_TRUE(
-          funnex::FindImageAddress(page, rule->marker, "https://" + rule->host + rule->path, &cut));
-    } else {
-      funnex::ReaderSettings settings;
-      funnex::CRunContext context(host, nullptr, settings);
-      context.ExtractStripId(page, rule->marker, cut);
-    }
+    EXPECT_TRUE(funnex::CutPage(*rule, page, "https://" + rule->host + rule->path, &cut));
     std::string image = ImageSource(entry->htmlLine);
     image.replace(image.find(rule->token), rule->token.size(), cut);
     EXPECT_EQ(image, strip.image) << "marker " << rule->marker;
-    EXPECT_TRUE(host.lines.empty());
   }
 }
 
@@ -265,11 +257,8 @@ TEST(DataSetTest, OlderTemplatePagesStillShowTheirStrips) {
     ASSERT_NE(rule, nullptr);
     EXPECT_EQ(rule->form, funnex::UrlRuleForm::kIdentifier);
     EXPECT_EQ(EntryWithToken(entries, strip.token), nullptr) << "a strip on offer uses it";
-    funnex::RecordingHost host;
-    funnex::ReaderSettings settings;
-    funnex::CRunContext context(host, nullptr, settings);
     std::string cut;
-    context.ExtractStripId(Excerpt(strip.excerpt), rule->marker, cut);
+    EXPECT_TRUE(funnex::FindStripId(Excerpt(strip.excerpt), rule->marker, cut));
     std::string image = strip.oldSource;
     image.replace(image.find(strip.token), std::string(strip.token).size(), cut);
     EXPECT_EQ(image, strip.image);
@@ -293,7 +282,7 @@ TEST(DataSetTest, EveryDateRuleStripShowsTheDaysPicture) {
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, nullptr, settings);
     std::string line = entry->htmlLine;
-    context.ApplyRules(line, strip.day);
+    ApplyRules(line, strip.day, context.ruleRun());
     EXPECT_EQ(ImageSource(line), strip.image);
     if (strip.excerpt != nullptr) {
       const std::string image = strip.image;
@@ -390,7 +379,7 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(web), settings);
     std::string page = everyStrip;
-    context.ApplyRules(page, day.now);
+    ApplyRules(page, day.now, context.ruleRun());
 
     for (const WebStrip& strip : kWebStrips) {
       if (!IsSampleDay(strip)) continue;
@@ -438,7 +427,7 @@ TEST(DataSetTest, AFailedStripShowsTheCard) {
       std::make_unique<funnex::FakeHttpClient>(std::make_shared<funnex::FakeHttpClient::Shared>()),
       settings);
   std::string page = EveryStripTemplate();
-  context.ApplyRules(page, kTuesday15);
+  ApplyRules(page, kTuesday15, context.ruleRun());
   size_t cards = 0;
   for (size_t at = page.find("<img src=\""); at != std::string::npos;
        at = page.find("<img src=\"", at + 1)) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/text_file.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/apply_rules.h"
 #include "tests/temp_dir.h"
 
 namespace {

@@ -10,17 +10,16 @@
 #include "common/text_file.h"
 #include "reader/check/image_sources.h"
 #include "reader/check/strip_names.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
 #include "reader/core/image_size.h"
-#include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
 #include "reader/core/strip_recovery.h"
-#include "reader/core/strip_rules.h"
 #include "reader/core/web_address.h"
 
 namespace funnex {
@@ -63,11 +62,9 @@ void CheckPage(CWebAccess& web, const ReaderSettings& settings, const HttpClient
   row.status = outcome.status;
   row.bytes = outcome.bodySize;
   const std::string pageUrl = PageUrl(rule, outcome, settings.port);
-  found = rule.form == UrlRuleForm::kAddress
-              ? FindImageAddress(page, rule.marker, pageUrl, &row.identifier)
-              : FindStripId(page, rule.marker, row.identifier);
+  found = CutPage(rule, page, pageUrl, &row.identifier);
   if (!found) {
-    row.identifier = "NotFound";
+    row.identifier = kNotFound;
     row.cause = DescribeCutFailure(rule, outcome, page, pageUrl, bounds);
     if (settings.stripFinder != nullptr && MayRecover(rule, outcome, page, pageUrl)) {
       std::string note;
@@ -208,173 +205,243 @@ std::string SpoiledRuleCause(const UrlRule& rule, const std::vector<RuleLineProb
   return std::string("its line of ") + kRuleFile + " is not a rule";
 }
 
-}  // namespace
+// What the check reads of the comics directory.
+struct CheckInput {
+  RuleSet rules;
+  std::string templatePage;
+  std::string datePage;  // the template as the date rules leave it
+  StripNames names;
+};
 
-bool CheckReport::AllGood() const {
-  if (!failure.empty() || !ruleProblems.empty()) return false;
-  return std::all_of(rows.begin(), rows.end(),
-                     [](const CheckRow& row) { return row.good || !row.onPage; });
+// Reads comics.ini, comic_in.htm and the catalogue's names into |*input|,
+// and the rule lines' problems into |report|. The reason the check can't
+// run, or empty.
+std::string ReadCheckInput(std::time_t now, CheckInput* input, CheckReport& report) {
+  // A check is always today's: --date goes with a run only.
+  const std::tm baseDate = BaseDate(now);
+  std::optional<RuleFile> file = ReadRuleFile(baseDate);
+  if (!file) return std::string("Can't read ") + kRuleFile + ".";
+  report.ruleProblems = std::move(file->problems);
+  std::string bytes;
+  if (!comics::ReadWholeFile(kTemplatePage, &bytes)) {
+    return std::string("Can't find ") + kTemplatePage + ". Run Pikora to choose your strips first.";
+  }
+  input->rules = std::move(file->rules);
+  input->templatePage = comics::FromWindowsText(bytes);
+  input->datePage = input->templatePage;
+  ApplyDateRules(input->datePage, input->rules.dateRules, baseDate);
+  input->names = StripNames::Read();
+  return "";
 }
 
-CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
-                          const HttpClientOptions& bounds, std::time_t now, bool all) {
-  CheckReport report;
-  report.all = all;
-  const std::tm baseDate = BaseDate(now);
-  std::string bytes;
-  if (!comics::ReadWholeFile(kRuleFile, &bytes)) {
-    report.failure = std::string("Can't read ") + kRuleFile + ".";
-    return report;
-  }
-  const std::string rulesText = comics::FromWindowsText(bytes);
-  report.ruleProblems = CheckRuleLines(rulesText, baseDate);
-  if (!comics::ReadWholeFile(kTemplatePage, &bytes)) {
-    report.failure =
-        std::string("Can't find ") + kTemplatePage + ". Run Pikora to choose your strips first.";
-    return report;
-  }
-  const std::string templatePage = comics::FromWindowsText(bytes);
-
-  RuleReader file(rulesText);
-  std::vector<DateRule> dateRules;
-  for (DateRule rule; ReadDateRule(file, rule);) dateRules.push_back(rule);
-  std::vector<UrlRule> urlRules;
-  for (UrlRule rule; ReadUrlRule(file, rule);) urlRules.push_back(rule);
-
-  std::string datePage = templatePage;
-  for (const DateRule& rule : dateRules) {
-    ReplaceAll(datePage, rule.name, DateRuleText(rule.name, rule.dayOffset, rule.text, baseDate));
-  }
-
-  const StripNames names = StripNames::Read();
-
-  // The pages and the images, side by side. An image is asked for as soon
-  // as its address is likely: a strip's as soon as its own page has been
-  // cut, and asked again only when the whole walk gives another.
-  struct ImageAnswer {
-    std::string image;
-    std::string verdict;
-    bool good = false;
-    FetchPool::Ticket ticket = 0;
-  };
-  std::deque<ImageAnswer> answers;  // declared before the pool, which ends first
-  FetchPool pool(std::max<size_t>(settings.maxFetchesInFlight, 1),
-                 std::max<size_t>(settings.maxFetchesPerHost, 1));
-  const auto askImage = [&](const std::string& image) {
-    ImageAnswer* answer = &answers.emplace_back();
-    answer->image = image;
-    HttpRequest request;
-    ParseHttpUrl(image, &request);
-    answer->ticket = pool.Add(request.host, [&web, &bounds, answer]() noexcept {
-      try {
-        answer->good = CheckImage(web, bounds, answer->image, &answer->verdict);
-      } catch (...) {
-        answer->verdict = "out of memory";
-      }
-    });
-    return answer;
-  };
-
-  report.rows.resize(urlRules.size());
-  std::vector<char> found(urlRules.size(), 0);
-  std::vector<std::optional<FetchPool::Ticket>> pageTickets(urlRules.size());
-  const auto askPage = [&](size_t i) {
-    pageTickets[i] = pool.Add(urlRules[i].host, [&, i]() noexcept {
-      bool ok = false;
-      try {
-        CheckPage(web, settings, bounds, urlRules[i], report.rows[i], ok);
-      } catch (...) {
-        report.rows[i].cause = "out of memory";
-      }
-      found[i] = ok;
-    });
-  };
-  // The pages of the chosen strips are asked for at once; a token that only
-  // an earlier strip's identifier puts on the page is seen by the walk below.
+// The rows of the check: one for each URL rule, in the rules' order, then
+// one for each image of the template that only date rules' names build (a
+// strip of its own; a URL rule's image is the first that holds its token).
+std::vector<CheckRow> PlanRows(const CheckInput& input,
+                               const std::vector<RuleLineProblem>& problems) {
+  const std::vector<UrlRule>& urlRules = input.rules.urlRules;
+  std::vector<CheckRow> rows(urlRules.size());
   for (size_t i = 0; i < urlRules.size(); ++i) {
-    CheckRow& row = report.rows[i];
-    row.token = urlRules[i].token;
-    row.name = names.NameFor(row.token);
-    row.cause = SpoiledRuleCause(urlRules[i], report.ruleProblems);
-    if (!row.cause.empty()) {
-      row.identifier = "NotFound";  // as the run, whose fetch of it fails
-    } else if (all || datePage.find(row.token) != std::string::npos) {
-      askPage(i);
-    }
+    rows[i].token = urlRules[i].token;
+    rows[i].name = input.names.NameFor(rows[i].token);
+    rows[i].cause = SpoiledRuleCause(urlRules[i], problems);
+    if (!rows[i].cause.empty()) rows[i].identifier = kNotFound;  // as the run, whose fetch fails
   }
-
-  // The template's images: a URL rule's is the first that holds its token;
-  // one that holds only date rules' names is a strip of its own.
   const auto urlToken = [](const UrlRule& rule) { return rule.token; };
-  const std::vector<std::string> templateLines = SplitLines(templatePage);
-  const std::vector<std::string> dateLines = SplitLines(datePage);
-  // Kept apart until the pages are in, as their fetches write to the rows.
-  std::vector<CheckRow> dateRows;
-  std::vector<ImageAnswer*> dateAnswers;
+  const auto dateName = [](const DateRule& rule) { return rule.name; };
+  const std::vector<std::string> templateLines = SplitLines(input.templatePage);
+  const std::vector<std::string> dateLines = SplitLines(input.datePage);
   for (size_t line = 0; line < std::min(templateLines.size(), dateLines.size()); ++line) {
     const std::vector<std::string> templateSources = ImageSources(templateLines[line]);
     const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
     for (size_t k = 0; k < std::min(templateSources.size(), dateSources.size()); ++k) {
       if (FirstRuleIn(dateSources[k], urlRules, urlToken) != std::string_view::npos) continue;
-      const size_t date = FirstRuleIn(templateSources[k], dateRules,
-                                      [](const DateRule& rule) { return rule.name; });
+      const size_t date = FirstRuleIn(templateSources[k], input.rules.dateRules, dateName);
       if (date == std::string_view::npos) continue;
-      CheckRow row;
-      row.token = dateRules[date].name;
-      row.name = names.NameFor(templateSources[k]);
+      CheckRow& row = rows.emplace_back();
+      row.token = input.rules.dateRules[date].name;
+      row.name = input.names.NameFor(templateSources[k]);
       row.urlRule = false;
       row.image = dateSources[k];
-      dateRows.push_back(row);
-      dateAnswers.push_back(askImage(row.image));
     }
   }
+  return rows;
+}
 
-  // The page as the walk makes it, rule after rule; as each page is cut,
-  // the image its strip will most likely show.
-  std::vector<ImageAnswer*> answerOf(urlRules.size(), nullptr);
-  std::string dayPage = datePage;
+// What asking for an image gave.
+struct ImageAnswer {
+  std::string image;
+  std::string verdict;
+  bool good = false;
+  FetchPool::Ticket ticket = 0;
+};
+
+// The check's pages and images, asked side by side within the settings'
+// limits. Each fetch writes only to its own row or answer; the rows are read
+// once their fetches have been waited for.
+class StripAsking {
+ public:
+  // |web|, |bounds|, |rules| and |rows| must outlive the asking; |rows|
+  // keeps its size.
+  StripAsking(CWebAccess& web, const ReaderSettings& settings, const HttpClientOptions& bounds,
+              const std::vector<UrlRule>& rules, std::vector<CheckRow>& rows)
+      : web_(web),
+        settings_(settings),
+        bounds_(bounds),
+        rules_(rules),
+        rows_(rows),
+        found_(rules.size(), 0),
+        pageTickets_(rules.size()),
+        answerOf_(rows.size(), nullptr),
+        pool_(std::max<size_t>(settings.maxFetchesInFlight, 1),
+              std::max<size_t>(settings.maxFetchesPerHost, 1)) {}
+
+  // Asks for the page of the |rule|th URL rule and cuts it into its row.
+  void AskPage(size_t rule) {
+    pageTickets_[rule] = pool_.Add(rules_[rule].host, [this, rule]() noexcept {
+      bool found = false;
+      try {
+        CheckPage(web_, settings_, bounds_, rules_[rule], rows_[rule], found);
+      } catch (...) {
+        rows_[rule].cause = "out of memory";
+      }
+      found_[rule] = found;
+    });
+  }
+  bool PageAsked(size_t rule) const { return pageTickets_[rule].has_value(); }
+
+  // Waits for the page of the |rule|th URL rule, when it was asked for;
+  // true when its strip was found.
+  bool PageFound(size_t rule) {
+    if (pageTickets_[rule]) pool_.Wait(*pageTickets_[rule]);
+    return found_[rule];
+  }
+
+  // Asks for |image| as row |row|'s image, unless it was the last asked for it.
+  void AskImage(size_t row, const std::string& image) {
+    if (answerOf_[row] != nullptr && answerOf_[row]->image == image) return;
+    ImageAnswer* answer = &answers_.emplace_back();
+    answer->image = image;
+    HttpRequest request;
+    ParseHttpUrl(image, &request);
+    answer->ticket = pool_.Add(request.host, [this, answer]() noexcept {
+      try {
+        answer->good = CheckImage(web_, bounds_, answer->image, &answer->verdict);
+      } catch (...) {
+        answer->verdict = "out of memory";
+      }
+    });
+    answerOf_[row] = answer;
+  }
+
+  // Waits for everything asked, and sets each row's image verdict; true at
+  // a row whose image was asked for and is one.
+  std::vector<char> Finish() {
+    for (const std::optional<FetchPool::Ticket>& ticket : pageTickets_) {
+      if (ticket) pool_.Wait(*ticket);
+    }
+    for (const ImageAnswer& answer : answers_) pool_.Wait(answer.ticket);
+    std::vector<char> imageGood(rows_.size(), 0);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].image.empty() || answerOf_[i] == nullptr) continue;
+      rows_[i].imageVerdict = answerOf_[i]->verdict;
+      imageGood[i] = answerOf_[i]->good;
+    }
+    return imageGood;
+  }
+
+  // True at each URL rule whose strip was found. Once Finish() has run.
+  const std::vector<char>& found() const { return found_; }
+
+ private:
+  CWebAccess& web_;
+  const ReaderSettings& settings_;
+  const HttpClientOptions& bounds_;
+  const std::vector<UrlRule>& rules_;
+  std::vector<CheckRow>& rows_;
+  std::vector<char> found_;
+  std::vector<std::optional<FetchPool::Ticket>> pageTickets_;
+  std::vector<ImageAnswer*> answerOf_;
+  std::deque<ImageAnswer> answers_;  // declared before the pool, which ends first
+  FetchPool pool_;
+};
+
+// The walk's steps in the check: a page is asked for when the walk comes to
+// a chosen strip whose page was not asked at once, and as soon as a page is
+// cut, the image its strip will most likely show is asked for too.
+class CheckSteps final : public WalkSteps {
+ public:
+  CheckSteps(StripAsking& asking, const std::vector<UrlRule>& rules,
+             const std::vector<std::string>& dateLines, std::vector<CheckRow>& rows)
+      : asking_(asking), rules_(rules), dateLines_(dateLines), rows_(rows) {}
+
+  StripCut Cut(size_t rule) override {
+    if (!asking_.PageAsked(rule) && rows_[rule].cause.empty()) asking_.AskPage(rule);
+    StripCut cut;
+    cut.found = asking_.PageFound(rule);
+    cut.identifier = rows_[rule].identifier;
+    return cut;
+  }
+  void TokenFinal(size_t rule, const StripCut& cut, std::string_view text) override {
+    rows_[rule].onPage = true;
+    if (!cut.found) return;
+    const std::string likely = LikelyImage(dateLines_, rules_, rule, std::string(text));
+    if (!likely.empty()) asking_.AskImage(rule, likely);
+  }
+
+ private:
+  StripAsking& asking_;
+  const std::vector<UrlRule>& rules_;
+  const std::vector<std::string>& dateLines_;
+  std::vector<CheckRow>& rows_;
+};
+
+// Asks for the strips' pages and images, and sets each URL rule's image as
+// the day's page shows it. The pages of the chosen strips (or with |all|,
+// of every rule) are asked for at once, side by side; a token that only an
+// earlier strip's identifier puts on the page is seen by the walk. True at
+// each row whose image is one.
+std::vector<char> AskStrips(const CheckInput& input, bool all, StripAsking& asking,
+                            std::vector<CheckRow>& rows) {
+  const std::vector<UrlRule>& urlRules = input.rules.urlRules;
   for (size_t i = 0; i < urlRules.size(); ++i) {
-    CheckRow& row = report.rows[i];
-    row.onPage = dayPage.find(urlRules[i].token) != std::string::npos;
-    if (row.onPage && !pageTickets[i] && row.cause.empty()) askPage(i);
-    if (pageTickets[i]) pool.Wait(*pageTickets[i]);
-    if (found[i]) {
-      const std::string likely = LikelyImage(dateLines, urlRules, i, EscapeMarkup(row.identifier));
-      if (!likely.empty()) answerOf[i] = askImage(likely);
-    }
-    if (row.onPage) ReplaceAll(dayPage, urlRules[i].token, EscapeMarkup(row.identifier));
+    rows[i].onPage = false;  // until the walk comes to its token
+    if (!rows[i].cause.empty()) continue;
+    if (all || input.datePage.find(rows[i].token) != std::string::npos) asking.AskPage(i);
   }
-  report.rows.insert(report.rows.end(), dateRows.begin(), dateRows.end());
-  answerOf.insert(answerOf.end(), dateAnswers.begin(), dateAnswers.end());
+  for (size_t i = urlRules.size(); i < rows.size(); ++i) asking.AskImage(i, rows[i].image);
 
-  // The images on the day's page; none for a strip whose cut failed, whose
-  // image stands for no picture of the strip.
+  const std::vector<std::string> dateLines = SplitLines(input.datePage);
+  std::string dayPage = input.datePage;
+  CheckSteps steps(asking, urlRules, dateLines, rows);
+  WalkTokens(dayPage, urlRules, steps);
+
+  // The images on the day's page; none is asked for a strip whose cut
+  // failed, whose image stands for no picture of the strip.
+  const auto urlToken = [](const UrlRule& rule) { return rule.token; };
   const std::vector<std::string> dayLines = SplitLines(dayPage);
   for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
     const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
     const std::vector<std::string> daySources = ImageSources(dayLines[line]);
     for (size_t k = 0; k < std::min(dateSources.size(), daySources.size()); ++k) {
       const size_t url = FirstRuleIn(dateSources[k], urlRules, urlToken);
-      if (url == std::string_view::npos || !report.rows[url].image.empty()) continue;
-      report.rows[url].image = daySources[k];
-      if (!found[url]) continue;
-      if (answerOf[url] == nullptr || answerOf[url]->image != daySources[k]) {
-        answerOf[url] = askImage(daySources[k]);
-      }
+      if (url == std::string_view::npos || !rows[url].image.empty()) continue;
+      rows[url].image = daySources[k];
+      if (asking.PageFound(url)) asking.AskImage(url, daySources[k]);
     }
   }
-  for (const ImageAnswer& answer : answers) pool.Wait(answer.ticket);
-  std::vector<char> imageGood(report.rows.size(), 0);
-  for (size_t i = 0; i < report.rows.size(); ++i) {
-    if (report.rows[i].image.empty() || answerOf[i] == nullptr) continue;
-    report.rows[i].imageVerdict = answerOf[i]->verdict;
-    imageGood[i] = answerOf[i]->good;
-  }
+  return asking.Finish();
+}
 
+// Gives each row its verdict: the page's cause, else the image's; and what
+// is worth knowing besides (no image shows the strip, or the identifier
+// has not changed for days).
+void JudgeRows(std::vector<CheckRow>& rows, const std::vector<char>& found,
+               const std::vector<char>& imageGood, std::time_t now) {
   const StripHistory history = ReadStripHistory();
   const long today = LocalDayNumber(now);
-  for (size_t i = 0; i < report.rows.size(); ++i) {
-    CheckRow& row = report.rows[i];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CheckRow& row = rows[i];
     const bool cut = i < found.size() && found[i];
     const bool pageGood = !row.urlRule || (cut && (row.cause.empty() || row.recovered));
     if (pageGood && !row.image.empty() && !imageGood[i]) {
@@ -392,6 +459,33 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
       row.warnings.push_back("unchanged for " + Plural(today - entry->changedDay, "day"));
     }
   }
+}
+
+}  // namespace
+
+bool CheckReport::AllGood() const {
+  if (!failure.empty() || !ruleProblems.empty()) return false;
+  return std::all_of(rows.begin(), rows.end(),
+                     [](const CheckRow& row) { return row.good || !row.onPage; });
+}
+
+CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
+                          const HttpClientOptions& bounds, std::time_t now, bool all) {
+  CheckReport report;
+  report.all = all;
+  CheckInput input;
+  report.failure = ReadCheckInput(now, &input, report);
+  if (!report.failure.empty()) return report;
+
+  report.rows = PlanRows(input, report.ruleProblems);
+  std::vector<char> imageGood;
+  std::vector<char> found;
+  {
+    StripAsking asking(web, settings, bounds, input.rules.urlRules, report.rows);
+    imageGood = AskStrips(input, all, asking, report.rows);
+    found = asking.found();
+  }
+  JudgeRows(report.rows, found, imageGood, now);
   if (!all) {
     std::erase_if(report.rows, [](const CheckRow& row) { return !row.onPage; });
   }

@@ -69,6 +69,10 @@ RetryPolicy CRunContext::retryPolicy() const {
   return policy;
 }
 
+RuleRun CRunContext::ruleRun() {
+  return RuleRun{web_, settings_, host_, fetchCache(), retryPolicy(), {}};
+}
+
 bool CRunContext::GeneratePage() {
   if (!settings_.settingsProblem.empty()) {
     host_.ShowMessage("Error Message", settings_.settingsProblem + ".  The run goes on without it.");
@@ -99,7 +103,7 @@ bool CRunContext::GeneratePage() {
   if (settings_.baseDay) notices += OtherDayNotice(now, *settings_.baseDay);
   if (!notices.empty()) InsertNotices(page, notices);
 
-  ApplyRules(page, now);
+  ApplyRules(page, now, ruleRun());
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
   if (!settings_.archiveDir.empty()) {

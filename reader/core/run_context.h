@@ -9,7 +9,7 @@
 #include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
-#include "reader/core/strip_finder.h"
+#include "reader/core/run_rules.h"
 #include "reader/core/web_access.h"
 
 namespace funnex {
@@ -36,23 +36,8 @@ class CRunContext {
   // ended by "\n". False, after a box, when the file can't be opened.
   bool ReadTextFile(const char* fileName, std::string& text);
 
-  // Applies the rules of comics.ini to |page| for the day of |now|.
-  void ApplyRules(std::string& page, std::time_t now);
-
   // Writes |page| to comic_out.htm. False, after a box, when it can't.
   bool WriteOutputPage(const std::string& page);
-
-  // Sets |result| to the text between the first |marker| in |page| and the
-  // next "."; otherwise, after a line in the message list, to "NotFound".
-  void ExtractStripId(const std::string& page, std::string marker, std::string& result);
-
-  // Tells, on standard error's lines, that the rule for |host| failed
-  // (|cause|) and |strip| was shown instead, with the mended rule line.
-  void ExplainRecovery(const std::string& host, const std::string& cause, const FoundStrip& strip);
-
-  // Reports a strip whose identifier was not found, as ExtractStripId does,
-  // and sets |result| to "NotFound".
-  void StripIdNotFound(std::string& result);
 
   // Compares the update server's version page with version.txt.
   bool CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater, int& serverData,
@@ -76,6 +61,8 @@ class CRunContext {
   FetchCache* fetchCache() { return fetchCache_.get(); }
   // The second try of the settings, ended early when the run is abandoned.
   RetryPolicy retryPolicy() const;
+  // What the walk over the day's page uses of this run.
+  RuleRun ruleRun();
 
   // True once this run has written comic_out.htm.
   bool outputWritten() const { return outputWritten_; }

@@ -1,8 +1,8 @@
 #include "reader/core/strip_fetcher.h"
 
+#include "reader/core/apply_rules.h"
 #include "reader/core/certain_fetches.h"
 #include "reader/core/conditional_fetch.h"
-#include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_recovery.h"
 #include "reader/core/web_address.h"
@@ -64,8 +64,7 @@ void StripFetcher::Fetch(size_t rule) noexcept {
     const PageCutter cutter = [&](std::string_view page, const FetchOutcome& outcome) {
       PageCut cut;
       const std::string pageUrl = PageUrl(urlRule, outcome, port_);
-      cut.found = address ? FindImageAddress(page, urlRule.marker, pageUrl, &cut.identifier)
-                          : FindStripId(page, urlRule.marker, cut.identifier);
+      cut.found = CutPage(urlRule, page, pageUrl, &cut.identifier);
       if (cut.found) return cut;
       slot.cause = DescribeCutFailure(urlRule, outcome, page, pageUrl, HttpClientOptions{});
       if (finder_ != nullptr && MayRecover(urlRule, outcome, page, pageUrl)) {

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "reader/core/apply_rules.h"
 
 namespace funnex {
 
 VersionRecord ReadVersionRecord(CRunContext& context, const std::string& text) {
   std::vector<std::string> missing;
   const VersionRecord record = ReadVersionText(text, &missing);
-  std::string unused;
-  for (size_t i = 0; i < missing.size(); ++i) context.StripIdNotFound(unused);
+  for (size_t i = 0; i < missing.size(); ++i) context.InsertLine(kNotFoundLine);
   return record;
 }
 

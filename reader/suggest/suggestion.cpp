@@ -5,12 +5,10 @@
 #include <map>
 #include <optional>
 
+#include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
-#include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
-#include "reader/core/strip_fetcher.h"
-#include "reader/core/strip_rules.h"
 #include "reader/core/web_address.h"
 #include "reader/suggest/date_path.h"
 #include "reader/suggest/html_scan.h"
@@ -183,36 +181,39 @@ std::string ImageOf(const std::string& html) {
   return "";
 }
 
+// The walk's steps for one rule whose page is already cut.
+class OneCut final : public WalkSteps {
+ public:
+  explicit OneCut(std::string identifier) : identifier_(std::move(identifier)) {}
+  StripCut Cut(size_t) override { return {true, identifier_, "", std::nullopt, ""}; }
+
+ private:
+  std::string identifier_;
+};
+
 // Runs the comics.ini line |ruleLine| on |page| as a run would, with the
 // token it replaces put into |catalogueLine|'s HTML, and gives the address
 // the day's page then shows; empty when the rule yields nothing.
 std::string RunUrlRule(const std::string& ruleLine, const std::string& catalogueLine,
                        const std::string& page, const std::string& pageUrl) {
-  const std::string file = "URL|\n" + ruleLine + "\n";
-  RuleReader reader(file);
-  DateRule unused;
-  while (ReadDateRule(reader, unused)) {
-  }
-  UrlRule rule;
-  if (!ReadUrlRule(reader, rule)) return "";
+  std::vector<UrlRule> rules = ParseRules("URL|\n" + ruleLine + "\n").urlRules;
+  if (rules.empty()) return "";
+  rules.resize(1);
   std::string value;
-  const bool found = rule.form == UrlRuleForm::kAddress
-                         ? FindImageAddress(page, rule.marker, pageUrl, &value)
-                         : FindStripId(page, rule.marker, value);
-  if (!found) return "";
+  if (!CutPage(rules[0], page, pageUrl, &value)) return "";
   std::string html = HtmlOf(catalogueLine);
-  ReplaceAll(html, rule.token, EscapeMarkup(value));
+  OneCut steps(std::move(value));
+  WalkTokens(html, rules, steps);
   return ImageOf(html);
 }
 
 std::string RunDateRule(const std::string& ruleLine, const std::string& catalogueLine,
                         std::time_t now) {
-  const std::string file = ruleLine + "\nURL|\n";
-  RuleReader reader(file);
-  DateRule rule;
-  if (!ReadDateRule(reader, rule)) return "";
+  std::vector<DateRule> rules = ParseRules(ruleLine + "\nURL|\n").dateRules;
+  if (rules.empty()) return "";
+  rules.resize(1);
   std::string html = HtmlOf(catalogueLine);
-  ReplaceAll(html, rule.name, DateRuleText(rule.name, rule.dayOffset, rule.text, BaseDate(now)));
+  ApplyDateRules(html, rules, BaseDate(now));
   return ImageOf(html);
 }
 

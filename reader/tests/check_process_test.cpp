@@ -435,5 +435,54 @@ TEST_F(CheckProcessTest, ChecksTheChosenStripsOrAll) {
   EXPECT_NE(all.out.find("\n1 good, 0 broken, 1 not chosen\n"), std::string::npos) << all.out;
 }
 
+// The check judges the image that the day's page shows: a run and the check
+// on the same day and sites agree on every image, whether date rules, an
+// identifier that needs escaping or tokens that other rules bring build it.
+TEST_F(CheckProcessTest, JudgesTheImagesTheRunShows) {
+  struct Case {
+    const char* templateImage;
+    const char* shown;
+  } cases[] = {
+      {"http://d.example/DATEPIC.png", "http://d.example/20261215.png"},
+      {"http://w.example/WEEKDAYPIC.png", "http://w.example/daily.png"},
+      {"http://id.example/art/PLAIN.png", "http://id.example/art/x7.png"},
+      {"http://q.example/QUOTED.png", "http://q.example/it&#39;s.png"},
+      {"http://n.example/DAYTOKEN.png", "http://n.example/n15.png"},
+      {"http://l.example/EARLIER.png", "http://l.example/z9.png"},
+  };
+  WriteBytes("comics.ini",
+             "DATEPIC|0|%Y%m%d\r\nWEEKDAYPIC|1|daily\r\nDAYTOKEN|0|STRIP%d\r\nURL|\r\n"
+             "PLAIN|id.example|/|/art/\r\nQUOTED|q.example|/|/art/\r\n"
+             "STRIP15|n.example|/|/art/\r\nEARLIER|l.example|/|/art/\r\n"
+             "LATER|l.example|/later|/art/\r\n");
+  std::string page;
+  for (const Case& c : cases) page += std::string("<img src=\"") + c.templateImage + "\">\r\n";
+  WriteBytes("comic_in.htm", page);
+  Sites sites;
+  sites.Set("id.example/", {200, "<img src=\"/art/x7.png\">"});
+  sites.Set("q.example/", {200, "<img src=\"/art/it's.png\">"});
+  sites.Set("n.example/", {200, "<img src=\"/art/n15.png\">"});
+  sites.Set("l.example/", {200, "<img src=\"/art/LATER.png\">"});
+  sites.Set("l.example/later", {200, "<img src=\"/art/z9.png\">"});
+
+  const testing::ProcessResult run =
+      testing::RunWithoutDisplay(dir_.path(),
+                                 "-u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY TZ=UTC "
+                                 "http_proxy=http://127.0.0.1:" +
+                                     std::to_string(sites.port()) + " no_proxy=",
+                                 kTuesday + "'" + FUNNEX_BINARY + "'");
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string shown = ReadBytes("comic_out.htm");
+  const testing::ProcessResult check = Check(sites.port(), "--check --json");
+  for (const Case& c : cases) {
+    EXPECT_NE(shown.find(std::string("src=\"") + c.shown + "\""), std::string::npos)
+        << c.shown << "\n"
+        << shown;
+    EXPECT_NE(check.out.find(std::string("\"image\":\"") + c.shown + "\""), std::string::npos)
+        << c.shown << "\n"
+        << check.out;
+  }
+}
+
 }  // namespace
 }  // namespace funnex

@@ -14,8 +14,8 @@
 
 #include "common/text_file.h"
 #include "loopback_server.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_rules.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 
@@ -93,7 +93,7 @@ TEST(FetchCancelTest, AbandonedRunEndsEveryFetchAndLeavesNoThread) {
   const size_t threadsBefore = ThreadCount();
   std::thread run([&] {
     CRunContext context(host, std::move(client), settings);
-    context.ApplyRules(page, kNow);
+    ApplyRules(page, kNow, context.ruleRun());
   });
   gate.WaitForHeld(2);  // one host: two fetches at once, the rest queued
   abandoned = true;

@@ -127,7 +127,7 @@ WalkResult Walk(const std::string& page, std::shared_ptr<FakeHttpClient::Shared>
   result.page = page;
   {
     CRunContext context(host, std::make_unique<FakeHttpClient>(web), settings);
-    context.ApplyRules(result.page, kNow);
+    ApplyRules(result.page, kNow, context.ruleRun());
   }
   result.lines = host.lines;
   result.requests = web->requests;

@@ -1,16 +1,17 @@
-#include "reader/core/strip_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
+#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
@@ -115,6 +116,34 @@ TEST(ReadRulesTest, DayOffsetReadsAsAtoiDoes) {
   }
 }
 
+// A rule's cut: the text between the first marker and the next ".".
+TEST(FindStripIdTest, Cases) {
+  struct Case {
+    std::string page;
+    std::string marker;
+    std::optional<std::string> expected;  // nothing: not found
+  } cases[] = {
+      {"img src=/art/xy20030113.gif", "/art/", "xy20030113"},
+      {"img src=/art/xy20030113.gif", "/img/", std::nullopt},  // no marker
+      {"img src=/art/xy20030113", "/art/", std::nullopt},      // no period behind it
+      {"a.b /art/xy", "/art/", std::nullopt},                  // a period before it counts not
+      {"img src=/art/.gif", "/art/", ""},                      // an empty value is found
+      {"/art/first.gif /art/second.gif", "/art/", "first"},    // the first marker counts
+      {"no. marker", "", "no"},                                // empty marker: from the start
+      {"", "", std::nullopt},
+      {"program3.", "Program", std::nullopt},  // case-sensitive
+      {"program 4.", "program", " 4"},         // nothing is trimmed
+      {"id=<b> x7 </b>.", "id=", "<b> x7 </b>"},
+      {std::string("m\0a.b", 5), std::string("m\0", 2), "a"},  // any bytes
+  };
+  for (const Case& c : cases) {
+    std::string result = "old value";
+    EXPECT_EQ(FindStripId(c.page, c.marker, result), c.expected.has_value())
+        << c.page << " / " << c.marker;
+    EXPECT_EQ(result, c.expected.value_or("")) << c.page << " / " << c.marker;
+  }
+}
+
 TEST(ReplaceAllTest, Cases) {
   struct Case {
     std::string page;
@@ -159,7 +188,7 @@ class ApplyRulesTest : public ::testing::Test {
   }
   std::string ApplyWithoutFile(std::string page) {
     CRunContext context(host_, std::make_unique<FakeHttpClient>(web_), settings_);
-    context.ApplyRules(page, kSundayEvening);
+    ApplyRules(page, kSundayEvening, context.ruleRun());
     return page;
   }
 

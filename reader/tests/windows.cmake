@@ -11,7 +11,6 @@ target_link_libraries(funnex_test_support INTERFACE funnex_core GTest::gtest)
 # whose Debian package ships the implementation as a Linux library only.
 add_executable(funnex_core_tests
   date_rule_text_test.cpp
-  extract_strip_id_test.cpp
   fetch_cache_test.cpp
   generate_page_test.cpp
   image_address_test.cpp

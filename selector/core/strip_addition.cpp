@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "common/text_file.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/apply_rules.h"
 #include "reader/suggest/suggestion.h"
 #include "selector/core/catalogue_file.h"
 #include "selector/core/rule_additions.h"

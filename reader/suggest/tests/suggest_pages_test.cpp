@@ -18,7 +18,7 @@
 #include "reader/core/markup_escape.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_fetcher.h"
-#include "reader/core/strip_rules.h"
+#include "reader/core/apply_rules.h"
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/image_candidates.h"
 #include "reader/suggest/suggestion.h"
