@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "common/text_file.h"
-#include "reader/check/image_sources.h"
 #include "reader/check/strip_names.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
 #include "reader/core/image_size.h"
 #include "reader/core/markup_escape.h"
+#include "reader/core/page_images.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_fetcher.h"
@@ -28,18 +28,6 @@ namespace {
 
 // Enough of an image file to tell its kind.
 constexpr size_t kImageHead = 64;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  return lines;
-}
 
 std::string Plural(long n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -173,20 +161,22 @@ size_t FirstRuleIn(std::string_view text, const std::vector<Rule>& rules, Token 
   return std::string_view::npos;
 }
 
-// The src that rule |rule|'s strip shows when its token gives way to
-// |text|: that of the first image of |dateLines| that holds its token before
-// any other rule's. Empty when there is none, or when other tokens stay in
-// it, which the walk may still change.
-std::string LikelyImage(const std::vector<std::string>& dateLines,
+// The image address that rule |rule|'s strip shows when its token gives
+// way to |text|: that of the first image of |dateImages| (by line) whose
+// src holds its token before any other rule's. Empty when there is none,
+// or when other tokens stay in it, which the walk may still change.
+std::string LikelyImage(const std::vector<std::vector<ImageSource>>& dateImages,
                         const std::vector<UrlRule>& rules, size_t rule, const std::string& text) {
   const auto token = [](const UrlRule& r) { return r.token; };
-  for (const std::string& line : dateLines) {
-    for (std::string source : ImageSources(line)) {
+  for (const std::vector<ImageSource>& line : dateImages) {
+    for (const ImageSource& image : line) {
+      std::string source = image.value;
       const size_t first = FirstRuleIn(source, rules, token);
       if (first == std::string_view::npos) continue;
       if (first != rule) continue;
       ReplaceAll(source, rules[rule].token, text);
-      return FirstRuleIn(source, rules, token) == std::string_view::npos ? source : "";
+      return FirstRuleIn(source, rules, token) == std::string_view::npos ? AttributeAddress(source)
+                                                                         : "";
     }
   }
   return "";
@@ -306,24 +296,27 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
   // The template's images: a URL rule's is the first that holds its token;
   // one that holds only date rules' names is a strip of its own.
   const auto urlToken = [](const UrlRule& rule) { return rule.token; };
-  const std::vector<std::string> templateLines = SplitLines(templatePage);
-  const std::vector<std::string> dateLines = SplitLines(datePage);
+  const std::vector<std::vector<ImageSource>> templateImages =
+      FindImageSourcesByLine(templatePage);
+  const std::vector<std::vector<ImageSource>> dateImages = FindImageSourcesByLine(datePage);
   // Kept apart until the pages are in, as their fetches write to the rows.
   std::vector<CheckRow> dateRows;
   std::vector<ImageAnswer*> dateAnswers;
-  for (size_t line = 0; line < std::min(templateLines.size(), dateLines.size()); ++line) {
-    const std::vector<std::string> templateSources = ImageSources(templateLines[line]);
-    const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
+  for (size_t line = 0; line < std::min(templateImages.size(), dateImages.size()); ++line) {
+    const std::vector<ImageSource>& templateSources = templateImages[line];
+    const std::vector<ImageSource>& dateSources = dateImages[line];
     for (size_t k = 0; k < std::min(templateSources.size(), dateSources.size()); ++k) {
-      if (FirstRuleIn(dateSources[k], urlRules, urlToken) != std::string_view::npos) continue;
-      const size_t date = FirstRuleIn(templateSources[k], dateRules,
+      if (FirstRuleIn(dateSources[k].value, urlRules, urlToken) != std::string_view::npos) {
+        continue;
+      }
+      const size_t date = FirstRuleIn(templateSources[k].value, dateRules,
                                       [](const DateRule& rule) { return rule.name; });
       if (date == std::string_view::npos) continue;
       CheckRow row;
       row.token = dateRules[date].name;
-      row.name = names.NameFor(templateSources[k]);
+      row.name = names.NameFor(templateSources[k].value);
       row.urlRule = false;
-      row.image = dateSources[k];
+      row.image = dateSources[k].address;
       dateRows.push_back(row);
       dateAnswers.push_back(askImage(row.image));
     }
@@ -339,7 +332,8 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     if (row.onPage && !pageTickets[i] && row.cause.empty()) askPage(i);
     if (pageTickets[i]) pool.Wait(*pageTickets[i]);
     if (found[i]) {
-      const std::string likely = LikelyImage(dateLines, urlRules, i, EscapeMarkup(row.identifier));
+      const std::string likely =
+          LikelyImage(dateImages, urlRules, i, EscapeMarkup(row.identifier));
       if (!likely.empty()) answerOf[i] = askImage(likely);
     }
     if (row.onPage) ReplaceAll(dayPage, urlRules[i].token, EscapeMarkup(row.identifier));
@@ -349,17 +343,17 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
 
   // The images on the day's page; none for a strip whose cut failed, whose
   // image stands for no picture of the strip.
-  const std::vector<std::string> dayLines = SplitLines(dayPage);
-  for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
-    const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
-    const std::vector<std::string> daySources = ImageSources(dayLines[line]);
+  const std::vector<std::vector<ImageSource>> dayImages = FindImageSourcesByLine(dayPage);
+  for (size_t line = 0; line < std::min(dateImages.size(), dayImages.size()); ++line) {
+    const std::vector<ImageSource>& dateSources = dateImages[line];
+    const std::vector<ImageSource>& daySources = dayImages[line];
     for (size_t k = 0; k < std::min(dateSources.size(), daySources.size()); ++k) {
-      const size_t url = FirstRuleIn(dateSources[k], urlRules, urlToken);
+      const size_t url = FirstRuleIn(dateSources[k].value, urlRules, urlToken);
       if (url == std::string_view::npos || !report.rows[url].image.empty()) continue;
-      report.rows[url].image = daySources[k];
+      report.rows[url].image = daySources[k].address;
       if (!found[url]) continue;
-      if (answerOf[url] == nullptr || answerOf[url]->image != daySources[k]) {
-        answerOf[url] = askImage(daySources[k]);
+      if (answerOf[url] == nullptr || answerOf[url]->image != daySources[k].address) {
+        answerOf[url] = askImage(daySources[k].address);
       }
     }
   }
