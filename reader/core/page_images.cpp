@@ -241,6 +241,7 @@ std::vector<ImageSource> FindTagAttributes(std::string_view page, std::string_vi
     Tag read;
     const size_t end = ReadTag(page, nameBegin, attribute, &read);
     if (end == kNone) break;
+    if (read.name == "image") read.name = "img";  // so a browser reads it
     if (!endTag && read.name == tag && read.hasAttribute && read.attribute.hasValue) {
       ImageSource source;
       source.tagBegin = open;

@@ -40,6 +40,7 @@ std::vector<ImageSource> FindTagAttributes(std::string_view page, std::string_vi
                                            std::string_view attribute);
 
 // Every <img> tag of |page| with a src value: the images the page shows.
+// An <image> tag is one too, as a browser reads it.
 std::vector<ImageSource> FindImageSources(std::string_view page);
 
 // The same images, by the line their "<" stands on: [i] holds those of the

@@ -35,8 +35,8 @@ TEST(PageImagesTest, FindsTheImagesABrowserShows) {
       {"<img src=>", {""}},
       {R"(a < b <img src="j.png">)", {"j.png"}},
       // What is no <img> with a src.
-      {R"(<imgx src="no.png"><image src="no.png"><img alt="none"><img src><img src src="no.png">)",
-       {}},
+      {R"(<imgx src="no.png"><img alt="none"><img src><img src src="no.png">)", {}},
+      {R"(<image src="image.png">)", {"image.png"}},
       {R"(<p title="<img src=no.png>"><img src="k.png">)", {"k.png"}},
       {R"(</p x="<img src=no.png>"><img src="l.png">)", {"l.png"}},
       {R"(</3 <img src="no.png"><img src="m.png">)", {"m.png"}},
