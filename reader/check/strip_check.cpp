@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "common/text_file.h"
-#include "reader/check/image_sources.h"
 #include "reader/check/strip_names.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
 #include "reader/core/image_size.h"
+#include "reader/core/page_images.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_fetcher.h"
@@ -27,18 +27,6 @@ namespace {
 
 // Enough of an image file to tell its kind.
 constexpr size_t kImageHead = 64;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  return lines;
-}
 
 std::string Plural(long n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -170,20 +158,22 @@ size_t FirstRuleIn(std::string_view text, const std::vector<Rule>& rules, Token 
   return std::string_view::npos;
 }
 
-// The src that rule |rule|'s strip shows when its token gives way to
-// |text|: that of the first image of |dateLines| that holds its token before
-// any other rule's. Empty when there is none, or when other tokens stay in
-// it, which the walk may still change.
-std::string LikelyImage(const std::vector<std::string>& dateLines,
+// The image address that rule |rule|'s strip shows when its token gives
+// way to |text|: that of the first image of |dateImages| (by line) whose
+// src holds its token before any other rule's. Empty when there is none,
+// or when other tokens stay in it, which the walk may still change.
+std::string LikelyImage(const std::vector<std::vector<ImageSource>>& dateImages,
                         const std::vector<UrlRule>& rules, size_t rule, const std::string& text) {
   const auto token = [](const UrlRule& r) { return r.token; };
-  for (const std::string& line : dateLines) {
-    for (std::string source : ImageSources(line)) {
+  for (const std::vector<ImageSource>& line : dateImages) {
+    for (const ImageSource& image : line) {
+      std::string source = image.value;
       const size_t first = FirstRuleIn(source, rules, token);
       if (first == std::string_view::npos) continue;
       if (first != rule) continue;
       ReplaceAll(source, rules[rule].token, text);
-      return FirstRuleIn(source, rules, token) == std::string_view::npos ? source : "";
+      return FirstRuleIn(source, rules, token) == std::string_view::npos ? AttributeAddress(source)
+                                                                         : "";
     }
   }
   return "";
@@ -249,20 +239,23 @@ std::vector<CheckRow> PlanRows(const CheckInput& input,
   }
   const auto urlToken = [](const UrlRule& rule) { return rule.token; };
   const auto dateName = [](const DateRule& rule) { return rule.name; };
-  const std::vector<std::string> templateLines = SplitLines(input.templatePage);
-  const std::vector<std::string> dateLines = SplitLines(input.datePage);
-  for (size_t line = 0; line < std::min(templateLines.size(), dateLines.size()); ++line) {
-    const std::vector<std::string> templateSources = ImageSources(templateLines[line]);
-    const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
+  const std::vector<std::vector<ImageSource>> templateImages =
+      FindImageSourcesByLine(input.templatePage);
+  const std::vector<std::vector<ImageSource>> dateImages = FindImageSourcesByLine(input.datePage);
+  for (size_t line = 0; line < std::min(templateImages.size(), dateImages.size()); ++line) {
+    const std::vector<ImageSource>& templateSources = templateImages[line];
+    const std::vector<ImageSource>& dateSources = dateImages[line];
     for (size_t k = 0; k < std::min(templateSources.size(), dateSources.size()); ++k) {
-      if (FirstRuleIn(dateSources[k], urlRules, urlToken) != std::string_view::npos) continue;
-      const size_t date = FirstRuleIn(templateSources[k], input.rules.dateRules, dateName);
+      if (FirstRuleIn(dateSources[k].value, urlRules, urlToken) != std::string_view::npos) {
+        continue;
+      }
+      const size_t date = FirstRuleIn(templateSources[k].value, input.rules.dateRules, dateName);
       if (date == std::string_view::npos) continue;
       CheckRow& row = rows.emplace_back();
       row.token = input.rules.dateRules[date].name;
-      row.name = input.names.NameFor(templateSources[k]);
+      row.name = input.names.NameFor(templateSources[k].value);
       row.urlRule = false;
-      row.image = dateSources[k];
+      row.image = dateSources[k].address;
     }
   }
   return rows;
@@ -372,8 +365,8 @@ class StripAsking {
 class CheckSteps final : public WalkSteps {
  public:
   CheckSteps(StripAsking& asking, const std::vector<UrlRule>& rules,
-             const std::vector<std::string>& dateLines, std::vector<CheckRow>& rows)
-      : asking_(asking), rules_(rules), dateLines_(dateLines), rows_(rows) {}
+             const std::vector<std::vector<ImageSource>>& dateImages, std::vector<CheckRow>& rows)
+      : asking_(asking), rules_(rules), dateImages_(dateImages), rows_(rows) {}
 
   StripCut Cut(size_t rule) override {
     if (!asking_.PageAsked(rule) && rows_[rule].cause.empty()) asking_.AskPage(rule);
@@ -385,14 +378,14 @@ class CheckSteps final : public WalkSteps {
   void TokenFinal(size_t rule, const StripCut& cut, std::string_view text) override {
     rows_[rule].onPage = true;
     if (!cut.found) return;
-    const std::string likely = LikelyImage(dateLines_, rules_, rule, std::string(text));
+    const std::string likely = LikelyImage(dateImages_, rules_, rule, std::string(text));
     if (!likely.empty()) asking_.AskImage(rule, likely);
   }
 
  private:
   StripAsking& asking_;
   const std::vector<UrlRule>& rules_;
-  const std::vector<std::string>& dateLines_;
+  const std::vector<std::vector<ImageSource>>& dateImages_;
   std::vector<CheckRow>& rows_;
 };
 
@@ -411,23 +404,23 @@ std::vector<char> AskStrips(const CheckInput& input, bool all, StripAsking& aski
   }
   for (size_t i = urlRules.size(); i < rows.size(); ++i) asking.AskImage(i, rows[i].image);
 
-  const std::vector<std::string> dateLines = SplitLines(input.datePage);
+  const std::vector<std::vector<ImageSource>> dateImages = FindImageSourcesByLine(input.datePage);
   std::string dayPage = input.datePage;
-  CheckSteps steps(asking, urlRules, dateLines, rows);
+  CheckSteps steps(asking, urlRules, dateImages, rows);
   WalkTokens(dayPage, urlRules, steps);
 
   // The images on the day's page; none is asked for a strip whose cut
   // failed, whose image stands for no picture of the strip.
   const auto urlToken = [](const UrlRule& rule) { return rule.token; };
-  const std::vector<std::string> dayLines = SplitLines(dayPage);
-  for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
-    const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
-    const std::vector<std::string> daySources = ImageSources(dayLines[line]);
+  const std::vector<std::vector<ImageSource>> dayImages = FindImageSourcesByLine(dayPage);
+  for (size_t line = 0; line < std::min(dateImages.size(), dayImages.size()); ++line) {
+    const std::vector<ImageSource>& dateSources = dateImages[line];
+    const std::vector<ImageSource>& daySources = dayImages[line];
     for (size_t k = 0; k < std::min(dateSources.size(), daySources.size()); ++k) {
-      const size_t url = FirstRuleIn(dateSources[k], urlRules, urlToken);
+      const size_t url = FirstRuleIn(dateSources[k].value, urlRules, urlToken);
       if (url == std::string_view::npos || !rows[url].image.empty()) continue;
-      rows[url].image = daySources[k];
-      if (asking.PageFound(url)) asking.AskImage(url, daySources[k]);
+      rows[url].image = daySources[k].address;
+      if (asking.PageFound(url)) asking.AskImage(url, daySources[k].address);
     }
   }
   return asking.Finish();

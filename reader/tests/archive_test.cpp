@@ -25,56 +25,29 @@ using testing::PngOfSize;
 
 const std::string kPng = PngOfSize(900, 283);
 
-TEST(ArchiveMarkupTest, FindsEachImagesSourceHoweverWritten) {
-  struct Case {
-    const char* page;
-    std::vector<std::string> addresses;
-  } cases[] = {
-      {R"(<p><img src="http://a.example/1.png" alt="x"></p>)", {"http://a.example/1.png"}},
-      {R"(<IMG ALT='y' SRC='b.gif'/>)", {"b.gif"}},
-      {"<img\nsrc=c.png>", {"c.png"}},
-      {R"(<img src = "d.png">)", {"d.png"}},
-      {R"(<img data-src="no.png" srcset="no2.png" src="e.png">)", {"e.png"}},
-      {R"(<img alt="a > b" src="f.png">)", {"f.png"}},
-      {R"(<img src="g.png?a=1&amp;b=2">)", {"g.png?a=1&b=2"}},
-      {R"(<!-- <img src="hidden.png"> --><img src="h.png">)", {"h.png"}},
-      {R"(<imgx src="no.png"><image src="no.png"><img alt="none">)", {}},
-      {R"(<img src="one.png"><img src="two.png">)", {"one.png", "two.png"}},
-      {R"(<img src="cut.png)", {"cut.png"}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> found;
-    for (const ImageSource& image : FindImageSources(c.page)) found.push_back(image.address);
-    EXPECT_EQ(found, c.addresses) << c.page;
-  }
-}
-
+// An address left alone keeps its character references as written.
 TEST(ArchiveMarkupTest, EditsOnlyTheSourcesAndPutsNotesBehindTheirTags) {
-  const std::string page = R"(<p><img src="http://a/1.png" alt="1"> <IMG SRC=x.gif>)"
+  const std::string page = R"(<p><img src="http://a/1.png" alt="1"> <IMG SRC=x.gif?a&amp;b>)"
                            R"(<img src='http://a/2.png'><img src="NotFound"></p>)";
   const std::vector<ImageSource> sources = FindImageSources(page);
   ASSERT_EQ(sources.size(), 4u);
   EXPECT_EQ(EditImages(page, sources,
                        {{"d/1.png", "", ""}, {"", "(note)", ""}, {"d/2.png", "(same)", ""},
                         {"", "", "(none)"}}),
-            R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif>(note))"
+            R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif?a&amp;b>(note))"
             R"(<img src='d/2.png'>(same)(none)</p>)");
 }
 
-TEST(ArchiveMarkupTest, FindsLinksAndSkipsTagsInsideOtherTagsWhenListsAreMerged) {
+TEST(ArchiveMarkupTest, EditsImagesAndLinksMergedInPageOrder) {
   const std::string page =
-      R"(<a href = "ReadMe.txt">ReadMe</a> <abbr href="no">x</abbr> )"
-      R"(<img alt="<a href=inside.htm>" src="s.png"><A HREF=https://x.example/>x</A>)";
-  std::vector<std::string> links;
-  for (const ImageSource& link : FindLinks(page)) links.push_back(link.address);
-  EXPECT_EQ(links, (std::vector<std::string>{"ReadMe.txt", "inside.htm", "https://x.example/"}));
-
-  // The image, then the link found inside its alt: the link is left alone.
-  std::vector<ImageSource> tags = FindImageSources(page);
-  tags.push_back(FindLinks(page)[1]);
-  EXPECT_EQ(EditImages(page, tags, {{"d/s.png", "", ""}, {"", "", "<a>"}}),
-            R"(<a href = "ReadMe.txt">ReadMe</a> <abbr href="no">x</abbr> )"
-            R"(<img alt="<a href=inside.htm>" src="d/s.png"><A HREF=https://x.example/>x</A>)");
+      R"(<a href = "ReadMe.txt">ReadMe</a> <img alt="<a href=inside.htm>" src="s.png">)"
+      R"(<A HREF=https://x.example/>x</A>)";
+  std::vector<ImageSource> tags = FindLinks(page);
+  ASSERT_EQ(tags.size(), 2u);
+  tags.insert(tags.begin() + 1, FindImageSources(page).at(0));
+  EXPECT_EQ(EditImages(page, tags, {{"", "", "<a>"}, {"d/s.png", "", ""}, {"", "", ""}}),
+            R"(<a>ReadMe</a> <img alt="<a href=inside.htm>" src="d/s.png">)"
+            R"(<A HREF=https://x.example/>x</A>)");
 }
 
 TEST(ArchiveImageTest, OnlyWholeImagesOfTheKnownKindsAndAStripsSizeAreKept) {

@@ -441,14 +441,15 @@ TEST_F(CheckProcessTest, ChecksTheChosenStripsOrAll) {
 TEST_F(CheckProcessTest, JudgesTheImagesTheRunShows) {
   struct Case {
     const char* templateImage;
-    const char* shown;
+    const char* shown;  // as comic_out.htm writes it
+    const char* asked;  // what a browser asks for, and the check judges
   } cases[] = {
-      {"http://d.example/DATEPIC.png", "http://d.example/20261215.png"},
-      {"http://w.example/WEEKDAYPIC.png", "http://w.example/daily.png"},
-      {"http://id.example/art/PLAIN.png", "http://id.example/art/x7.png"},
-      {"http://q.example/QUOTED.png", "http://q.example/it&#39;s.png"},
-      {"http://n.example/DAYTOKEN.png", "http://n.example/n15.png"},
-      {"http://l.example/EARLIER.png", "http://l.example/z9.png"},
+      {"http://d.example/DATEPIC.png", "http://d.example/20261215.png", nullptr},
+      {"http://w.example/WEEKDAYPIC.png", "http://w.example/daily.png", nullptr},
+      {"http://id.example/art/PLAIN.png", "http://id.example/art/x7.png", nullptr},
+      {"http://q.example/QUOTED.png", "http://q.example/it&#39;s.png", "http://q.example/it's.png"},
+      {"http://n.example/DAYTOKEN.png", "http://n.example/n15.png", nullptr},
+      {"http://l.example/EARLIER.png", "http://l.example/z9.png", nullptr},
   };
   WriteBytes("comics.ini",
              "DATEPIC|0|%Y%m%d\r\nWEEKDAYPIC|1|daily\r\nDAYTOKEN|0|STRIP%d\r\nURL|\r\n"
@@ -478,8 +479,9 @@ TEST_F(CheckProcessTest, JudgesTheImagesTheRunShows) {
     EXPECT_NE(shown.find(std::string("src=\"") + c.shown + "\""), std::string::npos)
         << c.shown << "\n"
         << shown;
-    EXPECT_NE(check.out.find(std::string("\"image\":\"") + c.shown + "\""), std::string::npos)
-        << c.shown << "\n"
+    const std::string asked = c.asked != nullptr ? c.asked : c.shown;
+    EXPECT_NE(check.out.find("\"image\":\"" + asked + "\""), std::string::npos)
+        << asked << "\n"
         << check.out;
   }
 }

@@ -16,6 +16,7 @@ add_executable(funnex_core_tests
   image_address_test.cpp
   image_size_test.cpp
   markup_escape_test.cpp
+  page_images_test.cpp
   retry_after_test.cpp
   prefetch_test.cpp
   rule_lines_test.cpp
