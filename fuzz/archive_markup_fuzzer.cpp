@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/archive_image.h"
-#include "reader/core/archive_markup.h"
+#include "reader/archive/archive_image.h"
+#include "reader/archive/archive_markup.h"
 
 using comics::fuzz::Check;
 using funnex::ImageEdit;

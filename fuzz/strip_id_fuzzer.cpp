@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_rules.h"
+#include "reader/fetch/strip_fetcher.h"
 #include "reader/tests/recording_host.h"
 
 using comics::fuzz::Check;

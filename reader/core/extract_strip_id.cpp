@@ -1,5 +1,5 @@
 #include "reader/core/run_context.h"
-#include "reader/core/strip_fetcher.h"
+#include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
 

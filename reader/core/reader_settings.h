@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "reader/core/fetch_retry.h"
 #include "reader/core/strip_finder.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 

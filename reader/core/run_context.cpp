@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/text_file.h"
-#include "reader/core/archive.h"
+#include "reader/archive/archive.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/run_day.h"
 

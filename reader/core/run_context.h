@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
 #include "reader/core/strip_finder.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 

@@ -10,8 +10,8 @@
 #include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
+#include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
 

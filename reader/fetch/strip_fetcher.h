@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_pool.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_finder.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_pool.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 

@@ -1,4 +1,4 @@
-#include "reader/core/archive.h"
+#include "reader/archive/archive.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,16 +7,16 @@
 #include <set>
 
 #include "common/text_file.h"
-#include "reader/core/archive_image.h"
-#include "reader/core/archive_markup.h"
-#include "reader/core/archive_pages.h"
-#include "reader/core/archive_store.h"
-#include "reader/core/conditional_fetch.h"
-#include "reader/core/fetch_pool.h"
+#include "reader/archive/archive_image.h"
+#include "reader/archive/archive_markup.h"
+#include "reader/archive/archive_pages.h"
+#include "reader/archive/archive_store.h"
 #include "reader/core/image_size.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/web_address.h"
+#include "reader/fetch/conditional_fetch.h"
+#include "reader/fetch/fetch_pool.h"
 
 namespace funnex {
 namespace {

@@ -1,11 +1,11 @@
-#include "reader/core/strip_fetcher.h"
+#include "reader/fetch/strip_fetcher.h"
 
-#include "reader/core/certain_fetches.h"
-#include "reader/core/conditional_fetch.h"
 #include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_recovery.h"
 #include "reader/core/web_address.h"
+#include "reader/fetch/certain_fetches.h"
+#include "reader/fetch/conditional_fetch.h"
 
 namespace funnex {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 
