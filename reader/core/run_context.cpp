@@ -6,6 +6,7 @@
 
 #include "common/text_file.h"
 #include "reader/archive/archive.h"
+#include "reader/archive/early_images.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/run_day.h"
 
@@ -99,12 +100,22 @@ bool CRunContext::GeneratePage() {
   if (settings_.baseDay) notices += OtherDayNotice(now, *settings_.baseDay);
   if (!notices.empty()) InsertNotices(page, notices);
 
-  ApplyRules(page, now);
+  // An archive run asks for each image as soon as its address is final,
+  // on the pool that fetches the pages. The pool outlives what runs on it.
+  const bool archive = !settings_.archiveDir.empty();
+  const ArchiveAccess access{web_, fetchCache(), retryPolicy(), settings_, host_};
+  std::unique_ptr<FetchPool> pool;
+  std::unique_ptr<EarlyImages> early;
+  if (archive && settings_.maxFetchesInFlight > 1) {
+    pool = std::make_unique<FetchPool>(settings_.maxFetchesInFlight, settings_.maxFetchesPerHost);
+    early = std::make_unique<EarlyImages>(access, *pool);
+  }
+  ApplyRules(page, now, pool.get(), early.get());
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
-  if (!settings_.archiveDir.empty()) {
-    const bool filed = ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
-                                  DayNumber(BaseDate(now)), now);
+  if (archive) {
+    const bool filed = ArchiveDay(access, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+                                  DayNumber(BaseDate(now)), now, early.get());
     // A run the user ended files nothing, and fails at nothing either.
     archiveFailed_ = !filed && !(settings_.abandoned != nullptr && settings_.abandoned->load());
   }

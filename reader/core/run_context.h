@@ -14,6 +14,9 @@
 
 namespace funnex {
 
+class FetchPool;
+class WalkWatcher;
+
 // The state of one run of the reader: it lives on the worker's stack for
 // exactly one run, and every operation of the run is a call on it.
 class CRunContext {
@@ -36,8 +39,11 @@ class CRunContext {
   // ended by "\n". False, after a box, when the file can't be opened.
   bool ReadTextFile(const char* fileName, std::string& text);
 
-  // Applies the rules of comics.ini to |page| for the day of |now|.
-  void ApplyRules(std::string& page, std::time_t now);
+  // Applies the rules of comics.ini to |page| for the day of |now|. The
+  // pages are fetched on |pool| when given, and |watcher| (may be null) is
+  // told how the page takes shape.
+  void ApplyRules(std::string& page, std::time_t now, FetchPool* pool = nullptr,
+                  WalkWatcher* watcher = nullptr);
 
   // Writes |page| to comic_out.htm. False, after a box, when it can't.
   bool WriteOutputPage(const std::string& page);

@@ -11,6 +11,7 @@
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/strip_history.h"
+#include "reader/core/walk_watcher.h"
 #include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
@@ -38,7 +39,8 @@ void CRunContext::ExplainRecovery(const std::string& host, const std::string& ca
   host_.ExplainFailure(host + ": mended comics.ini line: " + strip.ruleLine);
 }
 
-void CRunContext::ApplyRules(std::string& page, std::time_t now) {
+void CRunContext::ApplyRules(std::string& page, std::time_t now, FetchPool* pool,
+                             WalkWatcher* watcher) {
   const std::tm baseDate = RunBaseDate(now, settings_.baseDay);
   std::string bytes;
   comics::ReadWholeFile(kRuleFile, &bytes);  // a missing file holds no rules
@@ -61,7 +63,8 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
 
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
-  StripFetcher fetcher(web(), settings_, page, urlRules, fetchCache(), retryPolicy());
+  StripFetcher fetcher(web(), settings_, page, urlRules, fetchCache(), retryPolicy(), pool);
+  if (watcher != nullptr) watcher->Walked(page, urlRules, 0);
   StripHistory history = ReadStripHistory();
   const long today = LocalDayNumber(now);
   std::string identifier;
@@ -85,6 +88,7 @@ void CRunContext::ApplyRules(std::string& page, std::time_t now) {
     }
     // The identifier comes from a page on the web and must not add markup.
     ReplaceAll(page, rule.token, EscapeMarkup(identifier));
+    if (watcher != nullptr) watcher->Walked(page, urlRules, i + 1);
     InsertLine("Finished with " + rule.token);
   }
   // Written only when it changed, so a run without web rules leaves the

@@ -11,7 +11,7 @@ namespace funnex {
 
 StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
                            const std::vector<UrlRule>& rules, FetchCache* cache,
-                           const RetryPolicy& retry)
+                           const RetryPolicy& retry, FetchPool* pool)
     : web_(web),
       port_(settings.port),
       cache_(cache),
@@ -20,12 +20,26 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
       rules_(rules),
       slots_(rules.size()) {
   if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
-  pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+  if (pool != nullptr) {
+    pool_ = pool;
+  } else {
+    ownPool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+    pool_ = ownPool_.get();
+  }
   const std::vector<bool> certain = CertainFetches(page, rules);
   for (size_t rule = 0; rule < rules.size(); ++rule) {
     if (!certain[rule]) continue;
     slots_[rule].queued = true;
     slots_[rule].ticket = pool_->Add(rules[rule].host, [this, rule] { Fetch(rule); });
+  }
+}
+
+StripFetcher::~StripFetcher() {
+  // A pool of its own drops what has not begun and waits for the rest; on
+  // the run's, every fetch queued must have ended before its slot goes.
+  if (ownPool_ != nullptr || pool_ == nullptr) return;
+  for (const Slot& slot : slots_) {
+    if (slot.queued) pool_->Wait(slot.ticket);
   }
 }
 
