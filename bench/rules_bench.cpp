@@ -11,9 +11,9 @@
 
 #include "common/text_file.h"
 #include "reader/core/apply_rules.h"
-#include "reader/core/certain_fetches.h"
-#include "reader/core/fetch_cache.h"
 #include "reader/core/run_context.h"
+#include "reader/fetch/certain_fetches.h"
+#include "reader/fetch/fetch_cache.h"
 #include "tests/temp_dir.h"
 
 namespace funnex {

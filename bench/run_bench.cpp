@@ -136,7 +136,8 @@ class SlowProxy {
     std::string body = "<html><img src=\"/art/s" + number + ".gif\">";
     std::string status = "200 OK";
     if (request.find("/art/s") != std::string::npos) {  // the strip's image
-      body = std::string("GIF89a\x01\0\x01\0\0\0\0;", 14);
+      // 600 by 200 pixels: --check takes a smaller image for no strip.
+      body = std::string("GIF89a\x58\x02\xc8\0\xf7\0\0;", 14);
       std::this_thread::sleep_for(delay_);
     } else if (request.find("/strip ") == std::string::npos) {
       status = "404 Not Found";  // the update server, on Mondays
@@ -175,13 +176,18 @@ struct RunFigures {
   bool ok = false;
 };
 
+// With kDefaultLimit Funnex keeps its own limit of fetches in flight.
+constexpr int kDefaultLimit = 0;
+
 // Runs Funnex in |dir| with at most |inFlight| fetches at once, with
 // |option| as its argument when given.
 RunFigures RunFunnex(const fs::path& dir, int port, int inFlight, std::string option = "") {
   std::vector<std::string> variables = {
-      "http_proxy=http://127.0.0.1:" + std::to_string(port),
-      "no_proxy=", "FUNNEX_FETCHES_IN_FLIGHT=" + std::to_string(inFlight), "TZ=UTC",
+      "http_proxy=http://127.0.0.1:" + std::to_string(port), "no_proxy=", "TZ=UTC",
       "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+  if (inFlight != kDefaultLimit) {
+    variables.push_back("FUNNEX_FETCHES_IN_FLIGHT=" + std::to_string(inFlight));
+  }
   std::vector<char*> env;
   for (std::string& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
@@ -351,10 +357,10 @@ void RecoveryCase(int strips, std::chrono::milliseconds delay) {
       fs::temp_directory_path() / ("funnex-bench-recover-" + std::to_string(getpid()));
   fs::create_directories(dir);
   WriteStrips(dir, strips);
-  const RunFigures plain = RunFunnex(dir, proxy.port(), 16);
+  const RunFigures plain = RunFunnex(dir, proxy.port(), kDefaultLimit);
   const long long plainBytes = proxy.bytesSent();
   std::ofstream(dir / "funnex.ini", std::ios::binary) << "recover=yes\r\n";
-  const RunFigures recover = RunFunnex(dir, proxy.port(), 16);
+  const RunFigures recover = RunFunnex(dir, proxy.port(), kDefaultLimit);
   const long long recoverBytes = proxy.bytesSent() - plainBytes;
   fs::remove_all(dir);
   char name[64];
@@ -371,7 +377,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %12s %12s %8s\n", "case", "1 in flight", "default", "ratio");
   for (int strips : {20, 100}) {
     const RunFigures sequential = Case(strips, delay, 1);
-    const RunFigures side = Case(strips, delay, 16);
+    const RunFigures side = Case(strips, delay, kDefaultLimit);
     char name[64];
     std::snprintf(name, sizeof name, "%d strips, %lld ms each", strips,
                   static_cast<long long>(delay.count()));
@@ -380,14 +386,14 @@ int main(int argc, char** argv) {
                 sequential.ok && side.ok ? "" : "  (run failed)");
   }
   const RunFigures sequential = Case(1000, std::chrono::milliseconds(0), 1);
-  const RunFigures side = Case(1000, std::chrono::milliseconds(0), 16);
+  const RunFigures side = Case(1000, std::chrono::milliseconds(0), kDefaultLimit);
   std::printf("%-28s %10.1fMB %10.1fMB   peak RSS%s\n", "1000 strips, no delay",
               sequential.peakKiB / 1024.0, side.peakKiB / 1024.0,
               sequential.ok && side.ok ? "" : "  (run failed)");
   std::printf("%-28s %11.2fs %11.2fs\n", "", sequential.seconds, side.seconds);
 
   // --check: each strip's page, then its image, each after the delay.
-  const RunFigures check = Case(20, delay, 16, "--check");
+  const RunFigures check = Case(20, delay, kDefaultLimit, "--check");
   std::printf("%-28s %12s %11.2fs%s\n", "--check, 20 strips", "", check.seconds,
               check.ok ? "" : "  (check failed)");
   ArchiveCases(20, delay);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/archive_image.h"
-#include "reader/core/archive_markup.h"
+#include "reader/archive/archive_image.h"
+#include "reader/archive/archive_markup.h"
 #include "reader/core/page_images.h"
 
 using comics::fuzz::Check;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/fetch_cache.h"
+#include "reader/fetch/fetch_cache.h"
 
 using comics::fuzz::Check;
 namespace fs = std::filesystem;

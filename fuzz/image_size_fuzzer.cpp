@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/archive_image.h"
+#include "reader/archive/archive_image.h"
 #include "reader/core/image_size.h"
 
 using comics::fuzz::Check;

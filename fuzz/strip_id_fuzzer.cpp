@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reader/core/apply_rules.h"
-#include "reader/core/strip_fetcher.h"
+#include "reader/fetch/strip_fetcher.h"
 
 using comics::fuzz::Check;
 

@@ -15,12 +15,12 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
+#include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
 #include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_fetcher.h"
-#include "reader/core/apply_rules.h"
+#include "reader/fetch/strip_fetcher.h"
 #include "recording_host.h"
 #include "selector/core/catalogue_file.h"
 #include "selector/core/template_page.h"
@@ -109,8 +109,7 @@ const WebStrip kWebStrips[] = {
     {"CYANIDEIMG", "cyanide_and_happiness.htm",
      "https://static.explosm.net/2022/06/11022918/bringaparent.png"},
     {"WUMOIMG", "wumo.htm", "https://wumo.com/img/wumo/2026/12/wumo693f1a2b4c5d6.12345678.jpg"},
-    {"TPSIMG", "three_panel_soul.htm",
-     "http://www.threepanelsoul.com/comics/1520919271-524.png"},
+    {"TPSIMG", "three_panel_soul.htm", "http://www.threepanelsoul.com/comics/1520919271-524.png"},
     {"DOAIMG", "dumbing_of_age.htm", "https://www.dumbingofage.com/comics/2019-12-13-wish.png"},
     {"SAVAGECHICKENSIMG", "savage_chickens.htm",
      "https://www.savagechickens.com/wp-content/uploads/2026/12/chickensnowplan.jpg"},
@@ -192,9 +191,10 @@ struct DateStrip {
   const char* excerpt;
 };
 const DateStrip kDateStrips[] = {
-    {"Kevin & Kell", kTuesdayMarch20Of2018, "https://www.kevinandkell.com/2018/strips/kk20180320.jpg",
-     "kevin_and_kell.htm"},
-    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg", nullptr},
+    {"Kevin & Kell", kTuesdayMarch20Of2018,
+     "https://www.kevinandkell.com/2018/strips/kk20180320.jpg", "kevin_and_kell.htm"},
+    {"Kevin & Kell", kTuesday15, "https://www.kevinandkell.com/2026/strips/kk20261215.jpg",
+     nullptr},
     {"Lunch", kTuesday15, "https://api.e24.no/content/v1/comics/2026-12-15", nullptr},
     {"Lunch", kSaturday19, "https://api.e24.no/content/v1/comics/2026-12-18", nullptr},
     {"Something Positive", kMonday14, "https://somethingpositive.net/sp12142026.png",

@@ -11,16 +11,16 @@
 #include "reader/check/strip_names.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
-#include "reader/core/fetch_pool.h"
 #include "reader/core/image_address.h"
 #include "reader/core/image_size.h"
 #include "reader/core/page_images.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_cause.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
 #include "reader/core/strip_recovery.h"
 #include "reader/core/web_address.h"
+#include "reader/fetch/fetch_pool.h"
+#include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
 namespace {

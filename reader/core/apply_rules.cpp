@@ -4,7 +4,7 @@
 #include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
 #include "reader/core/markup_escape.h"
-#include "reader/core/strip_fetcher.h"
+#include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
 

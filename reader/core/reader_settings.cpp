@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/fetch_cache.h"
+#include "reader/fetch/fetch_cache.h"
 
 namespace funnex {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "reader/core/fetch_retry.h"
 #include "reader/core/strip_finder.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 
@@ -26,7 +26,7 @@ struct ReaderSettings {
   std::string updatePublicKey = FUNNEX_UPDATE_PUBLIC_KEY;
   // Fetches of strip pages under way at once, in all and for any one host.
   // With one in flight the pages are fetched one after the other.
-  static constexpr size_t kMaxFetchesInFlight = 16;
+  static constexpr size_t kMaxFetchesInFlight = 32;
   static constexpr size_t kMaxFetchesPerHost = 2;
   size_t maxFetchesInFlight = kMaxFetchesInFlight;
   size_t maxFetchesPerHost = kMaxFetchesPerHost;

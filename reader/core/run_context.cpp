@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "common/text_file.h"
-#include "reader/core/archive.h"
+#include "reader/archive/archive.h"
+#include "reader/archive/early_images.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/run_day.h"
 
@@ -70,12 +71,13 @@ RetryPolicy CRunContext::retryPolicy() const {
 }
 
 RuleRun CRunContext::ruleRun() {
-  return RuleRun{web_, settings_, host_, fetchCache(), retryPolicy(), {}};
+  return RuleRun{web_, settings_, host_, fetchCache(), retryPolicy(), nullptr, nullptr};
 }
 
 bool CRunContext::GeneratePage() {
   if (!settings_.settingsProblem.empty()) {
-    host_.ShowMessage("Error Message", settings_.settingsProblem + ".  The run goes on without it.");
+    host_.ShowMessage("Error Message",
+                      settings_.settingsProblem + ".  The run goes on without it.");
   }
   std::string page;
   if (!ReadTextFile(kTemplatePage, page)) {
@@ -103,12 +105,25 @@ bool CRunContext::GeneratePage() {
   if (settings_.baseDay) notices += OtherDayNotice(now, *settings_.baseDay);
   if (!notices.empty()) InsertNotices(page, notices);
 
-  ApplyRules(page, now, ruleRun());
+  // An archive run asks for each image as soon as its address is final,
+  // on the pool that fetches the pages. The pool outlives what runs on it.
+  const bool archive = !settings_.archiveDir.empty();
+  const ArchiveAccess access{web_, fetchCache(), retryPolicy(), settings_, host_};
+  std::unique_ptr<FetchPool> pool;
+  std::unique_ptr<EarlyImages> early;
+  if (archive && settings_.maxFetchesInFlight > 1) {
+    pool = std::make_unique<FetchPool>(settings_.maxFetchesInFlight, settings_.maxFetchesPerHost);
+    early = std::make_unique<EarlyImages>(access, *pool);
+  }
+  RuleRun run = ruleRun();
+  run.pool = pool.get();
+  run.watcher = early.get();
+  ApplyRules(page, now, run);
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
-  if (!settings_.archiveDir.empty()) {
-    const bool filed = ArchiveDay(*this, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
-                                  DayNumber(BaseDate(now)), now);
+  if (archive) {
+    const bool filed = ArchiveDay(access, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+                                  DayNumber(BaseDate(now)), now, early.get());
     // A run the user ended files nothing, and fails at nothing either.
     archiveFailed_ = !filed && !(settings_.abandoned != nullptr && settings_.abandoned->load());
   }

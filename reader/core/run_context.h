@@ -4,15 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
 #include "reader/core/run_rules.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
+
+class FetchPool;
+class WalkWatcher;
 
 // The state of one run of the reader: it lives on the worker's stack for
 // exactly one run, and every operation of the run is a call on it.

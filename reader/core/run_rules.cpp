@@ -3,8 +3,8 @@
 #include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/run_day.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
+#include "reader/fetch/strip_fetcher.h"
 
 namespace funnex {
 namespace {
@@ -13,9 +13,14 @@ namespace {
 // identifiers found into the history.
 class RunSteps final : public WalkSteps {
  public:
-  RunSteps(const RuleRun& run, const std::vector<UrlRule>& rules, StripFetcher& fetcher,
-           StripHistory& history, long today)
-      : run_(run), rules_(rules), fetcher_(fetcher), history_(history), today_(today) {}
+  RunSteps(const RuleRun& run, const std::string& page, const std::vector<UrlRule>& rules,
+           StripFetcher& fetcher, StripHistory& history, long today)
+      : run_(run),
+        page_(page),
+        rules_(rules),
+        fetcher_(fetcher),
+        history_(history),
+        today_(today) {}
 
   StripCut Cut(size_t rule) override {
     StripCut cut;
@@ -24,13 +29,14 @@ class RunSteps final : public WalkSteps {
   }
   void Line(const std::string& line) override { run_.host.InsertLine(line); }
   void Failure(const std::string& text) override { run_.host.ExplainFailure(text); }
-  void TokenFinal(size_t rule, const StripCut& cut, std::string_view text) override {
+  void TokenFinal(size_t rule, const StripCut& cut, std::string_view /*text*/) override {
     if (cut.found) history_.Record(rules_[rule].token, cut.identifier, today_);
-    if (run_.tokenFinal) run_.tokenFinal(rules_[rule], text);
+    if (run_.watcher != nullptr) run_.watcher->Walked(page_, rules_, rule + 1);
   }
 
  private:
   const RuleRun& run_;
+  const std::string& page_;  // as the walk leaves it
   const std::vector<UrlRule>& rules_;
   StripFetcher& fetcher_;
   StripHistory& history_;
@@ -51,9 +57,10 @@ void ApplyRules(std::string& page, std::time_t now, const RuleRun& run) {
   const std::vector<UrlRule>& rules = file.rules.urlRules;
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
-  StripFetcher fetcher(run.web, run.settings, page, rules, run.cache, run.retry);
+  StripFetcher fetcher(run.web, run.settings, page, rules, run.cache, run.retry, run.pool);
+  if (run.watcher != nullptr) run.watcher->Walked(page, rules, 0);
   StripHistory history = ReadStripHistory();
-  RunSteps steps(run, rules, fetcher, history, LocalDayNumber(now));
+  RunSteps steps(run, page, rules, fetcher, history, LocalDayNumber(now));
   WalkTokens(page, rules, steps);
   // Written only when it changed, so a run without web rules leaves the
   // directory as it found it.

@@ -6,18 +6,19 @@
 // strip history.
 
 #include <ctime>
-#include <functional>
 #include <string>
-#include <string_view>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/run_host.h"
+#include "reader/core/walk_watcher.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
+
+class FetchPool;
 
 // What a run's walk uses of the run. The references must outlive the walk.
 struct RuleRun {
@@ -26,9 +27,12 @@ struct RuleRun {
   RunHost& host;
   FetchCache* cache = nullptr;  // null: every page is asked afresh
   RetryPolicy retry;
-  // When set, told on the walk's thread as soon as |rule|'s token has its
-  // final text |text| on the page (the escaped identifier, or "NotFound").
-  std::function<void(const UrlRule& rule, std::string_view text)> tokenFinal;
+  // When set, the strips' pages are fetched on it (it outlives the walk);
+  // else on a pool of the walk's own.
+  FetchPool* pool = nullptr;
+  // When set, told on the walk's thread how the page takes shape: before
+  // the first rule, and as each token has its final text.
+  WalkWatcher* watcher = nullptr;
 };
 
 // Applies the rules of comics.ini to |page| for the run at |now|: the date

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <regex>
 #include <set>
@@ -161,6 +163,75 @@ TEST_F(ArchiveRunTest, FilesTheDaysImagesPageIndexAndFeedAndLeavesTheDaysPageAsI
   }
   EXPECT_EQ(DaysNamed(ReadBytes("arch/index.htm")), std::vector<std::string>{"2026-12-15"});
   EXPECT_EQ(FeedLinks(dir_.path() / "arch" / "feed.xml"), "2026-12-15.htm\n");
+}
+
+// Each strip's image is asked for while the later strips' pages are still
+// awaited, but never while a token still stands in its tag: every image is
+// asked for once, at its final address. Without side by side fetches the
+// images wait for the walk's end. Either way the same day is filed.
+TEST_F(ArchiveRunTest, AnImageIsAskedForOnceItsAddressIsFinalAndOnlyThen) {
+  WriteBytes("comic_in.htm",
+             "<html><body>\r\n<p><img src=\"http://cats.example/art/S0ID.png\"></p>\r\n"
+             "<p><img src=\"http://dogs.example/S1ID/S2ID.gif\"></p>\r\n</body></html>\r\n");
+  WriteBytes("comics.ini",
+             "URL|\r\nS0ID|cats.example|/strip|/art/\r\nS1ID|one.example|/strip|/d/\r\n"
+             "S2ID|two.example|/strip|/d/\r\n");
+  Serve("cats.example", "/strip", "<img src=\"/art/cat.png\">");
+  Serve("one.example", "/strip", "<img src=\"/d/week.png\">");
+  Serve("two.example", "/strip", "<img src=\"/d/dog.png\">");
+  Serve("cats.example", "/art/cat.png", kPng);
+  Serve("dogs.example", "/week/dog.gif", kGif);
+  const std::string expected =
+      "<html><body>\r\n<p><img src=\"http://cats.example/art/cat.png\"></p>\r\n"
+      "<p><img src=\"http://dogs.example/week/dog.gif\"></p>\r\n</body></html>\r\n";
+
+  const struct {
+    const char* limits;
+    bool early;  // the first strip's image asked for before the last page answers
+  } cases[] = {{"", true}, {"FUNNEX_FETCHES_IN_FLIGHT=1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits);
+    fs::remove_all("arch");
+    std::mutex mutex;
+    std::condition_variable asked;
+    bool catAsked = false;
+    bool catAskedBeforeLastPage = false;
+    server_.OnRequest([&](const testing::LoopbackServer::Request& r) {
+      std::unique_lock lock(mutex);
+      if (r.host == "cats.example" && r.path == "/art/cat.png") {
+        catAsked = true;
+        asked.notify_all();
+      } else if (r.host == "two.example" && c.early) {
+        asked.wait_for(lock, std::chrono::seconds(5), [&] { return catAsked; });
+        catAskedBeforeLastPage = catAsked;
+      }
+    });
+    const size_t before = server_.requests().size();
+    const testing::ProcessResult run =
+        testing::RunWithoutDisplay(dir_.path(),
+                                   "TZ=UTC http_proxy=http://127.0.0.1:" +
+                                       std::to_string(server_.port()) + " no_proxy= " + c.limits,
+                                   "faketime '2026-12-15 12:00:00' '" FUNNEX_BINARY
+                                   "' --archive arch");
+    server_.OnRequest(nullptr);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(catAskedBeforeLastPage, c.early);
+
+    std::multiset<std::string> images;
+    const std::vector<testing::LoopbackServer::Request> requests = server_.requests();
+    for (size_t i = before; i < requests.size(); ++i) {
+      if (requests[i].path != "/strip") images.insert(requests[i].host + requests[i].path);
+    }
+    EXPECT_EQ(images, (std::multiset<std::string>{"cats.example/art/cat.png",
+                                                  "dogs.example/week/dog.gif"}));
+    EXPECT_EQ(ReadBytes("comic_out.htm"), expected);
+    EXPECT_EQ(FilesBelow("arch"),
+              (std::set<std::string>{"2026-12-15.htm", "2026-12-15/.funnex-archive",
+                                     "2026-12-15/cat.png", "2026-12-15/dog.gif", "feed.xml",
+                                     "index.htm"}));
+    EXPECT_EQ(ReadBytes("arch/2026-12-15/cat.png"), kPng);
+    EXPECT_EQ(ReadBytes("arch/2026-12-15/dog.gif"), kGif);
+  }
 }
 
 TEST_F(ArchiveRunTest, OnlyRealImagesAreKeptAndEveryNameStaysInTheDaysFolder) {

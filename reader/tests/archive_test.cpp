@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/archive.h"
-#include "reader/core/archive_image.h"
-#include "reader/core/archive_markup.h"
-#include "reader/core/archive_pages.h"
+#include "reader/archive/archive.h"
+#include "reader/archive/archive_image.h"
+#include "reader/archive/archive_markup.h"
+#include "reader/archive/archive_pages.h"
 #include "reader/core/run_day.h"
 #include "reader/core/settings_file.h"
 #include "test_images.h"

@@ -1,7 +1,7 @@
 // Images and strip pages asked again only if they changed, on the curl
 // client against a loopback site that answers 304 to the validators it sent.
 
-#include "reader/core/conditional_fetch.h"
+#include "reader/fetch/conditional_fetch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The cache of validators in its folder: what a later run reads back, an
 // index that can't be read, and the bounds.
 
-#include "reader/core/fetch_cache.h"
+#include "reader/fetch/fetch_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The second try: when a failed fetch gets one, how long it waits, and the
 // curl client against loopback sites that fail once and then answer.
 
-#include "reader/core/fetch_retry.h"
+#include "reader/fetch/fetch_retry.h"
 
 #include <gtest/gtest.h>
 

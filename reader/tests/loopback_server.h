@@ -109,7 +109,7 @@ class LoopbackServer {
                              });
   }
 
-  static constexpr size_t kThreads = 32;
+  static constexpr size_t kThreads = 48;
 
   httplib::Server server_;
   int port_ = 0;

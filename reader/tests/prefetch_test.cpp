@@ -16,9 +16,9 @@
 
 #include "common/text_file.h"
 #include "fake_http_client.h"
-#include "reader/core/certain_fetches.h"
-#include "reader/core/fetch_pool.h"
 #include "reader/core/run_context.h"
+#include "reader/fetch/certain_fetches.h"
+#include "reader/fetch/fetch_pool.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 

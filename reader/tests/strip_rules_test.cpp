@@ -11,8 +11,8 @@
 #include "fake_http_client.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
-#include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_history.h"
+#include "reader/fetch/strip_fetcher.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 

@@ -1,17 +1,18 @@
-#include "reader/core/strip_fetcher.h"
+#include "reader/fetch/strip_fetcher.h"
 
 #include "reader/core/apply_rules.h"
-#include "reader/core/certain_fetches.h"
-#include "reader/core/conditional_fetch.h"
+#include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_recovery.h"
 #include "reader/core/web_address.h"
+#include "reader/fetch/certain_fetches.h"
+#include "reader/fetch/conditional_fetch.h"
 
 namespace funnex {
 
 StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
                            const std::vector<UrlRule>& rules, FetchCache* cache,
-                           const RetryPolicy& retry)
+                           const RetryPolicy& retry, FetchPool* pool)
     : web_(web),
       port_(settings.port),
       cache_(cache),
@@ -20,12 +21,26 @@ StripFetcher::StripFetcher(CWebAccess& web, const ReaderSettings& settings, std:
       rules_(rules),
       slots_(rules.size()) {
   if (settings.maxFetchesInFlight <= 1 || rules.empty()) return;
-  pool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+  if (pool != nullptr) {
+    pool_ = pool;
+  } else {
+    ownPool_ = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+    pool_ = ownPool_.get();
+  }
   const std::vector<bool> certain = CertainFetches(page, rules);
   for (size_t rule = 0; rule < rules.size(); ++rule) {
     if (!certain[rule]) continue;
     slots_[rule].queued = true;
     slots_[rule].ticket = pool_->Add(rules[rule].host, [this, rule] { Fetch(rule); });
+  }
+}
+
+StripFetcher::~StripFetcher() {
+  // A pool of its own drops what has not begun and waits for the rest; on
+  // the run's, every fetch queued must have ended before its slot goes.
+  if (ownPool_ != nullptr || pool_ == nullptr) return;
+  for (const Slot& slot : slots_) {
+    if (slot.queued) pool_->Wait(slot.ticket);
   }
 }
 
@@ -76,8 +91,7 @@ void StripFetcher::Fetch(size_t rule) noexcept {
     // What a page gave depends on how it is cut as much as on the page.
     // A cut that failed without recovery says nothing of one with it.
     const std::string cutKey = (address ? "address\t" : "identifier\t") +
-                               std::string(finder_ != nullptr ? "recover\t" : "") +
-                               urlRule.marker;
+                               std::string(finder_ != nullptr ? "recover\t" : "") + urlRule.marker;
     PageCut cut = FetchStripPage(web_, request, cutKey, cache_, retry_, cutter);
     // A recovered strip is not what the rule cut: the next run asks for the
     // page again, and recovers again or finds the rule mended.

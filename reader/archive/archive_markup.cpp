@@ -1,4 +1,4 @@
-#include "reader/core/archive_markup.h"
+#include "reader/archive/archive_markup.h"
 
 namespace funnex {
 

@@ -1,4 +1,4 @@
-#include "reader/core/conditional_fetch.h"
+#include "reader/fetch/conditional_fetch.h"
 
 #include <optional>
 #include <utility>

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_pool.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_finder.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_pool.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 
@@ -35,9 +35,14 @@ class StripFetcher {
   // fetcher. |page| is the page as the date rules left it. Pages that fail
   // get a second try as |retry| allows; with a cache, a page is asked again
   // only if it changed, and an unchanged one gives what was cut from it before.
+  // With |pool| (may be null) the pages are fetched on it, beside whatever
+  // else the run fetches there, and it must outlive the fetcher; without
+  // one the fetcher makes its own.
   StripFetcher(CWebAccess& web, const ReaderSettings& settings, std::string_view page,
                const std::vector<UrlRule>& rules, FetchCache* cache = nullptr,
-               const RetryPolicy& retry = {});
+               const RetryPolicy& retry = {}, FetchPool* pool = nullptr);
+  // Waits for the fetches it queued on a pool not its own.
+  ~StripFetcher();
 
   StripFetcher(const StripFetcher&) = delete;
   StripFetcher& operator=(const StripFetcher&) = delete;
@@ -74,7 +79,8 @@ class StripFetcher {
   const std::vector<UrlRule>& rules_;
   std::vector<Slot> slots_;
   // Declared last, so its threads end before the slots they write go.
-  std::unique_ptr<FetchPool> pool_;
+  std::unique_ptr<FetchPool> ownPool_;
+  FetchPool* pool_ = nullptr;  // ownPool_ or the run's; null: no pool
 };
 
 // The address of the page that |rule| asked for, as finally fetched: the

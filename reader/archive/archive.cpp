@@ -1,22 +1,23 @@
-#include "reader/core/archive.h"
+#include "reader/archive/archive.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "common/text_file.h"
-#include "reader/core/archive_image.h"
-#include "reader/core/archive_markup.h"
-#include "reader/core/archive_pages.h"
-#include "reader/core/archive_store.h"
-#include "reader/core/conditional_fetch.h"
-#include "reader/core/fetch_pool.h"
+#include "reader/archive/archive_image.h"
+#include "reader/archive/archive_markup.h"
+#include "reader/archive/archive_pages.h"
+#include "reader/archive/archive_store.h"
+#include "reader/archive/early_images.h"
 #include "reader/core/image_size.h"
-#include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
 #include "reader/core/web_address.h"
+#include "reader/fetch/conditional_fetch.h"
+#include "reader/fetch/fetch_pool.h"
 
 namespace funnex {
 namespace {
@@ -86,20 +87,29 @@ std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
   return images;
 }
 
-// Fetches the remote images side by side and reads the local ones.
-void GatherImages(CRunContext& run, std::vector<PageImage>* images) {
-  const ReaderSettings& settings = run.settings();
-  const RetryPolicy policy = run.retryPolicy();
-  FetchPool pool(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+// Fetches the remote images side by side and reads the local ones. An
+// image |early| fetched during the walk is taken from it; the others are
+// fetched now, on |early|'s pool when there is one.
+void GatherImages(const ArchiveAccess& access, EarlyImages* early,
+                  std::vector<PageImage>* images) {
+  const ReaderSettings& settings = access.settings;
+  std::unique_ptr<FetchPool> ownPool;
+  if (early == nullptr) {
+    ownPool = std::make_unique<FetchPool>(settings.maxFetchesInFlight, settings.maxFetchesPerHost);
+  }
+  FetchPool& pool = early != nullptr ? early->pool() : *ownPool;
   std::vector<FetchPool::Ticket> tickets;
   for (PageImage& image : *images) {
-    if (!image.remote) continue;
-    tickets.push_back(pool.Add(image.request.host, [&run, &policy, &image] {
-      image.image = FetchArchiveImage(run.web(), run.fetchCache(), policy, image.request);
+    if (!image.remote || (early != nullptr && early->Asked(image.address))) continue;
+    tickets.push_back(pool.Add(image.request.host, [&access, &image] {
+      image.image = FetchArchiveImage(access.web, access.cache, access.retry, image.request);
     }));
   }
   for (PageImage& image : *images) {
     if (!image.remote) image.image = ReadLocalImage(image.address);
+  }
+  for (PageImage& image : *images) {
+    if (image.remote && early != nullptr) early->Take(image.address, &image.image);
   }
   for (FetchPool::Ticket ticket : tickets) pool.Wait(ticket);
 }
@@ -268,9 +278,10 @@ std::string NotArchivedNote(const std::string& problem) {
          "): shown from its site</small>";
 }
 
-bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now) {
-  const ReaderSettings& settings = run.settings();
-  RunHost& host = run.host();
+bool ArchiveDay(const ArchiveAccess& access, const std::string& page, long day, long today,
+                std::time_t now, EarlyImages* early) {
+  const ReaderSettings& settings = access.settings;
+  RunHost& host = access.host;
   ArchiveStore store(settings.archiveDir);
   std::string error;
   if (!store.Open(&error)) {
@@ -280,7 +291,7 @@ bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today,
   const std::vector<ImageSource> sources = FindImageSources(page);
   std::vector<size_t> slots;
   std::vector<PageImage> images = PlanImages(sources, &slots);
-  GatherImages(run, &images);
+  GatherImages(access, early, &images);
   if (IsAbandoned(settings)) return false;
 
   std::vector<ArchivedFile> files;

@@ -1,4 +1,4 @@
-#include "reader/core/archive_image.h"
+#include "reader/archive/archive_image.h"
 
 #include <algorithm>
 #include <cctype>

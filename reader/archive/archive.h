@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/fetch_cache.h"
-#include "reader/core/fetch_retry.h"
 #include "reader/core/http_client.h"
+#include "reader/core/reader_settings.h"
+#include "reader/core/run_host.h"
 #include "reader/core/web_access.h"
+#include "reader/fetch/fetch_cache.h"
+#include "reader/fetch/fetch_retry.h"
 
 namespace funnex {
 
@@ -43,13 +45,26 @@ std::string NotArchivedNote(const std::string& problem);
 // The mark put behind an image identical to one of the day before.
 constexpr char kSameAsYesterday[] = "<small class=\"archive-same\"> same as yesterday</small>";
 
-class CRunContext;
+// What filing a day takes from the run. Everything named must outlive the
+// filing, and the images fetched early (early_images.h).
+struct ArchiveAccess {
+  CWebAccess& web;
+  FetchCache* cache;  // may be null
+  RetryPolicy retry;  // its |cancel| ends a pause when the run is abandoned
+  const ReaderSettings& settings;
+  RunHost& host;
+};
+
+class EarlyImages;
 
 // Files |page| (the day's page as written to comic_out.htm) under |day| in
 // the settings' archive, keeping its number of days counted back from
 // |today|, with the run's fetches side by side within the settings' limits.
+// The images that |early| (may be null) asked for while the page was made
+// are taken from it; the others are fetched now.
 // Reports in lines, and in a box when the archive can't be written.
 // Returns true when the day was filed. An abandoned run files nothing.
-bool ArchiveDay(CRunContext& run, const std::string& page, long day, long today, std::time_t now);
+bool ArchiveDay(const ArchiveAccess& access, const std::string& page, long day, long today,
+                std::time_t now, EarlyImages* early = nullptr);
 
 }  // namespace funnex

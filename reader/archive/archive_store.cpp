@@ -1,4 +1,4 @@
-#include "reader/core/archive_store.h"
+#include "reader/archive/archive_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <set>
 
 #include "common/text_file.h"
-#include "reader/core/archive_pages.h"
+#include "reader/archive/archive_pages.h"
 #include "reader/core/run_day.h"
 
 namespace funnex {

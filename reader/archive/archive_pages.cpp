@@ -1,4 +1,4 @@
-#include "reader/core/archive_pages.h"
+#include "reader/archive/archive_pages.h"
 
 #include <algorithm>
 #include <cctype>

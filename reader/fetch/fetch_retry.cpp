@@ -1,4 +1,4 @@
-#include "reader/core/fetch_retry.h"
+#include "reader/fetch/fetch_retry.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "reader/core/fetch_cache.h"
+#include "reader/fetch/fetch_cache.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "reader/core/certain_fetches.h"
+#include "reader/fetch/certain_fetches.h"
 
 #include <algorithm>
 #include <bitset>

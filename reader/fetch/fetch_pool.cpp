@@ -1,4 +1,4 @@
-#include "reader/core/fetch_pool.h"
+#include "reader/fetch/fetch_pool.h"
 
 #include <algorithm>
 #include <utility>
