@@ -1,9 +1,12 @@
 #include "reader/check/image_sources.h"
 
+#include "common/text_util.h"
+
 namespace funnex {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using comics::Lower;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 // Where |word| (lower case) next begins in |text| from |from|, any case.

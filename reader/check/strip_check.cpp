@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/check/image_sources.h"
 #include "reader/check/strip_names.h"
 #include "reader/core/date_rule_text.h"
@@ -29,17 +31,7 @@ namespace {
 // Enough of an image file to tell its kind.
 constexpr size_t kImageHead = 64;
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  return lines;
-}
+using comics::SplitLines;
 
 std::string Plural(long n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -67,7 +59,7 @@ void CheckPage(CWebAccess& web, const ReaderSettings& settings, const HttpClient
               ? FindImageAddress(page, rule.marker, pageUrl, &row.identifier)
               : FindStripId(page, rule.marker, row.identifier);
   if (!found) {
-    row.identifier = "NotFound";
+    row.identifier = comics::kNotFound;
     row.cause = DescribeCutFailure(rule, outcome, page, pageUrl, bounds);
     if (settings.stripFinder != nullptr && MayRecover(rule, outcome, page, pageUrl)) {
       std::string note;
@@ -177,10 +169,10 @@ size_t FirstRuleIn(std::string_view text, const std::vector<Rule>& rules, Token 
 // |text|: that of the first image of |dateLines| that holds its token before
 // any other rule's. Empty when there is none, or when other tokens stay in
 // it, which the walk may still change.
-std::string LikelyImage(const std::vector<std::string>& dateLines,
+std::string LikelyImage(const std::vector<std::string_view>& dateLines,
                         const std::vector<UrlRule>& rules, size_t rule, const std::string& text) {
   const auto token = [](const UrlRule& r) { return r.token; };
-  for (const std::string& line : dateLines) {
+  for (std::string_view line : dateLines) {
     for (std::string source : ImageSources(line)) {
       const size_t first = FirstRuleIn(source, rules, token);
       if (first == std::string_view::npos) continue;
@@ -297,7 +289,7 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
     row.name = names.NameFor(row.token);
     row.cause = SpoiledRuleCause(urlRules[i], report.ruleProblems);
     if (!row.cause.empty()) {
-      row.identifier = "NotFound";  // as the run, whose fetch of it fails
+      row.identifier = comics::kNotFound;  // as the run, whose fetch of it fails
     } else if (all || datePage.find(row.token) != std::string::npos) {
       askPage(i);
     }
@@ -306,8 +298,8 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
   // The template's images: a URL rule's is the first that holds its token;
   // one that holds only date rules' names is a strip of its own.
   const auto urlToken = [](const UrlRule& rule) { return rule.token; };
-  const std::vector<std::string> templateLines = SplitLines(templatePage);
-  const std::vector<std::string> dateLines = SplitLines(datePage);
+  const std::vector<std::string_view> templateLines = SplitLines(templatePage);
+  const std::vector<std::string_view> dateLines = SplitLines(datePage);
   // Kept apart until the pages are in, as their fetches write to the rows.
   std::vector<CheckRow> dateRows;
   std::vector<ImageAnswer*> dateAnswers;
@@ -349,7 +341,7 @@ CheckReport RunStripCheck(CWebAccess& web, const ReaderSettings& settings,
 
   // The images on the day's page; none for a strip whose cut failed, whose
   // image stands for no picture of the strip.
-  const std::vector<std::string> dayLines = SplitLines(dayPage);
+  const std::vector<std::string_view> dayLines = SplitLines(dayPage);
   for (size_t line = 0; line < std::min(dateLines.size(), dayLines.size()); ++line) {
     const std::vector<std::string> dateSources = ImageSources(dateLines[line]);
     const std::vector<std::string> daySources = ImageSources(dayLines[line]);

@@ -1,4 +1,5 @@
 #include "reader/core/run_context.h"
+#include "common/comics_files.h"
 #include "reader/core/strip_fetcher.h"
 
 namespace funnex {
@@ -9,7 +10,7 @@ void CRunContext::ExtractStripId(const std::string& page, std::string marker, st
 
 void CRunContext::StripIdNotFound(std::string& result) {
   InsertLine("Error parsing for the comic id from the web page.");
-  result = "NotFound";
+  result = comics::kNotFound;
 }
 
 }  // namespace funnex

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/comics_files.h"
 #include "reader/core/run_context.h"
 
 namespace funnex {
@@ -24,9 +25,9 @@ WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
   bool startUpdater = context.GeneratePage();
   host.InsertLine("Done!  Lauching Web Browser.");
   if (context.outputWritten()) {
-    host.OpenDocument("comic_out.htm");
+    host.OpenDocument(comics::kOutputPage);
   } else {
-    host.OpenUnwrittenPage("comic_out.htm");
+    host.OpenUnwrittenPage(comics::kOutputPage);
   }
   if (startUpdater) host.StartProgram(settings.updaterName);
   return {context.archiveFailed() ? 1 : 0, context.outputWritten()};

@@ -23,6 +23,7 @@
 // old; renovo.txt, written last, still names the old release then, so the
 // update is offered and completed again.
 
+#include "common/comics_files.h"
 #include "renovo/core/release_install.h"
 
 #include <cerrno>
@@ -44,7 +45,7 @@ constexpr char kJournal[] = "renovo.installing";
 constexpr char kJournalPart[] = "renovo.installing.part";
 constexpr char kStagedSuffix[] = ".renovo-new";
 
-const char* const kOtherTargets[] = {kRulesConflictFileName, "version.txt", kBaseCopyFileName,
+const char* const kOtherTargets[] = {kRulesConflictFileName, comics::kVersionFile, kBaseCopyFileName,
                                      kOfferedFileName, kRecordFileName};
 
 std::string StagedName(const std::string& target) { return target + kStagedSuffix; }
