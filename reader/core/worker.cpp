@@ -33,4 +33,16 @@ WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
   return {context.archiveFailed() ? 1 : 0, context.outputWritten()};
 }
 
+ReaderJob ProgramJob(const ReaderSettings& settings, NewHttpClientFunction newClient) {
+  return [settings, newClient](RunHost& host, const std::atomic<bool>& abandoned) {
+    ReaderSettings run = settings;
+    run.abandoned = &abandoned;
+    return WorkerProc(host, run, [&abandoned, newClient](std::string* failure) {
+      HttpClientOptions options;
+      options.cancel = &abandoned;
+      return newClient(options, failure);
+    });
+  };
+}
+
 }  // namespace funnex

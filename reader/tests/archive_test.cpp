@@ -12,9 +12,11 @@
 #include "reader/core/archive_image.h"
 #include "reader/core/archive_markup.h"
 #include "reader/core/archive_pages.h"
+#include "reader/core/archive_store.h"
 #include "reader/core/run_day.h"
 #include "reader/core/settings_file.h"
 #include "test_images.h"
+#include "tests/temp_dir.h"
 
 namespace funnex {
 namespace {
@@ -303,6 +305,39 @@ TEST(ArchivePagesTest, TheFeedIsAsNewAsItsNewestEntry) {
   EXPECT_EQ(feed.substr(updated, 30), "<updated>2026-12-15T12:00:00Z<");
   const std::string empty = AtomFeed({}, {}, {}, noon, "file:///a/");
   EXPECT_NE(empty.find("<updated>2026-12-15T12:00:00Z</updated>"), std::string::npos) << empty;
+}
+
+// The store's files are moved from the staging folder into the day's; a
+// second filing of the day replaces the first. Windows, unlike POSIX, will
+// not rename onto a name that is taken or remove a file still open, so this
+// runs under Wine too.
+TEST(ArchiveStoreTest, ADayFiledAgainReplacesItsFilesAndLeavesStrangersAlone) {
+  comics::testing::ScopedTempDir temp;
+  const long day = DayNumber(2026, 12, 15);
+  const std::time_t now = 1797000000;
+  ArchiveStore store(temp.path() / "archive");
+  std::string error;
+  ASSERT_TRUE(store.Open(&error)) << error;
+  const std::string page = DayPage("<html><body>x</body></html>", day);
+
+  ASSERT_TRUE(store.FileDay(day, {{"a.png", "one"}, {"b.gif", "two"}}, page, now, &error))
+      << error;
+  const std::filesystem::path folder = temp.path() / "archive" / "2026-12-15";
+  comics::testing::WriteBytes(folder / "stranger.png", "mine");
+  ASSERT_TRUE(store.FileDay(day, {{"a.png", "three"}, {"c.jpg", "four"}}, page, now, &error))
+      << error;
+
+  EXPECT_EQ(store.WholeDays(), std::vector<long>{day});
+  EXPECT_EQ(store.DayFiles(day), (std::vector<std::string>{"a.png", "c.jpg"}));
+  EXPECT_EQ(store.ForeignNames(day), std::vector<std::string>{"stranger.png"});
+  EXPECT_EQ(comics::testing::ReadBytes(folder / "a.png"), "three");
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.gif"));
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "archive" / ".2026-12-15.partial"));
+
+  store.RemoveDays({day}, now);
+  EXPECT_TRUE(store.WholeDays().empty());
+  EXPECT_EQ(comics::testing::ReadBytes(folder / "stranger.png"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
 }
 
 }  // namespace
