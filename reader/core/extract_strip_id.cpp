@@ -1,4 +1,5 @@
 #include "reader/core/run_context.h"
+
 #include "common/comics_files.h"
 #include "reader/core/strip_fetcher.h"
 

@@ -23,7 +23,6 @@
 // old; renovo.txt, written last, still names the old release then, so the
 // update is offered and completed again.
 
-#include "common/comics_files.h"
 #include "renovo/core/release_install.h"
 
 #include <cerrno>
@@ -32,6 +31,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_manifest.h"
