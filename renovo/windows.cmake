@@ -25,8 +25,5 @@ if(COMICS_BUILD_TESTS)
   # The smoke run's build: it takes the public key of a throw-away signing
   # key from RENOVO_TEST_PUBLIC_KEY, which Wine passes on from the shell.
   renovo_add_windows_program(renovo_for_tests RenovoForTests tests/test_program_settings.cpp)
-endif()
-
-if(COMICS_BUILD_TESTS)
   add_subdirectory(tests)
 endif()
