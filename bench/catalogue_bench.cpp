@@ -57,8 +57,8 @@ void BM_LoadMergeSortSave(benchmark::State& state) {
   NoBoxes boxes;
   for (auto _ : state) {
     state.PauseTiming();
-    comics::testing::WriteBytes(pikora::kCatalogueFileName, catalogue);
-    comics::testing::WriteBytes(pikora::kUpdateFileName, update);
+    comics::testing::WriteBytes(pikora::kCatalogueFile, catalogue);
+    comics::testing::WriteBytes(pikora::kCatalogueUpdate, update);
     state.ResumeTiming();
     pikora::Catalogue loaded;
     pikora::LoadCatalogue(&loaded, boxes);

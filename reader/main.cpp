@@ -10,27 +10,11 @@
 #include "reader/console/console_run_host.h"
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
-#include "reader/core/run_day.h"
-#include "reader/core/settings_file.h"
+#include "reader/core/run_settings.h"
 #include "reader/qt/open_with_desktop.h"
 #include "reader/qt/reader_app.h"
 #include "reader/suggest/strip_finder.h"
 #include "reader/suggest/suggest_command.h"
-
-namespace {
-
-// The program's settings with those of funnex.ini, and the page reader as
-// the strip finder when the file switches recovery on.
-funnex::ReaderSettings SettingsWithFile(const funnex::FunnexOptions& options) {
-  funnex::ReaderSettings settings = funnex::ProgramSettings();
-  settings.archiveDir = options.archiveDir;
-  settings.keepDays = options.keepDays.value_or(0);
-  funnex::UseSettingsFile(&settings);
-  if (settings.recover) settings.stripFinder = funnex::suggest::NewStripFinder();
-  return settings;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   funnex::FunnexOptions options;
@@ -45,7 +29,8 @@ int main(int argc, char** argv) {
       std::fputs(funnex::FunnexUsage().c_str(), stdout);
       return 0;
     case funnex::FunnexCommand::kCheck: {
-      const funnex::ReaderSettings settings = SettingsWithFile(options);
+      const funnex::ReaderSettings settings =
+          funnex::AssembleSettings(options, funnex::suggest::NewStripFinder);
       if (!settings.settingsProblem.empty()) {
         std::fprintf(stderr, "funnex: %s; the check goes on without it\n",
                      settings.settingsProblem.c_str());
@@ -64,14 +49,8 @@ int main(int argc, char** argv) {
     case funnex::FunnexCommand::kRun:
       break;
   }
-  funnex::ReaderSettings settings = SettingsWithFile(options);
-  // An archive run fetches every image each day: a second try keeps a
-  // passing fault from costing a strip, and the cache has unchanged images
-  // answered without their bytes.
-  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
-  if (options.date) {
-    settings.baseDay = funnex::DayNumber(options.date->year, options.date->month, options.date->day);
-  }
+  const funnex::ReaderSettings settings =
+      funnex::AssembleSettings(options, funnex::suggest::NewStripFinder);
   // A page for another day is made without the dialog, display or not.
   if (!comics::HasDisplay() || options.date) return funnex::RunConsole(settings);
   return funnex::CReaderApp::Run(argc, argv, settings);

@@ -25,20 +25,5 @@ if(COMICS_BUILD_TESTS)
   # The smoke run's build: it takes the public key of a throw-away signing
   # key from RENOVO_TEST_PUBLIC_KEY, which Wine passes on from the shell.
   renovo_add_windows_program(renovo_for_tests RenovoForTests tests/test_program_settings.cpp)
-endif()
-
-if(COMICS_BUILD_TESTS)
-  # The core's tests under Wine; the process tests stay with the Linux build.
-  add_executable(renovo_core_tests
-    tests/command_line_test.cpp
-    tests/own_strips_test.cpp
-    tests/release_install_test.cpp
-    tests/release_manifest_test.cpp
-    tests/release_record_test.cpp
-    tests/rule_merge_test.cpp
-    tests/shipped_record_test.cpp)
-  target_include_directories(renovo_core_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(renovo_core_tests PRIVATE COMICS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(renovo_core_tests PRIVATE renovo_core GTest::gtest_main)
-  comics_add_tests(renovo_core_tests)
+  add_subdirectory(tests)
 endif()

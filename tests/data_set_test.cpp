@@ -53,7 +53,7 @@ Rules ReadRules(const std::filesystem::path& ini) {
 }
 
 std::vector<pikora::CatalogueEntry> ReadCatalogue() {
-  return pikora::ParseCatalogue(ReadText(kSource / "data" / pikora::kCatalogueFileName));
+  return pikora::ParseCatalogue(ReadText(kSource / "data" / pikora::kCatalogueFile));
 }
 
 std::string Excerpt(const char* name) { return ReadText(kSource / "tests" / "strip_pages" / name); }
@@ -443,8 +443,8 @@ TEST(DataSetTest, AFailedStripShowsTheCard) {
 TEST(DataSetTest, TemplatePagesAreWhatPikoraWrites) {
   for (const char* set : {"data", "demo"}) {
     const pikora::Catalogue catalogue(
-        pikora::ParseCatalogue(ReadText(kSource / set / pikora::kCatalogueFileName)));
-    EXPECT_EQ(ReadBytes(kSource / set / pikora::kTemplatePageName),
+        pikora::ParseCatalogue(ReadText(kSource / set / pikora::kCatalogueFile)));
+    EXPECT_EQ(ReadBytes(kSource / set / pikora::kTemplatePage),
               comics::ToWindowsText(pikora::TemplatePageText(catalogue, catalogue.EntryCount())))
         << set;
   }

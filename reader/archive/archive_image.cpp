@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/comics_files.h"
+#include "common/text_util.h"
+
 namespace funnex {
 namespace {
 
 constexpr size_t kMaxNameLength = 80;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+using comics::Lower;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -93,7 +92,7 @@ std::string_view ImageKind(std::string_view bytes) {
 }
 
 bool IsStripPlaceholder(std::string_view address) {
-  constexpr std::string_view kWord = "NotFound";
+  constexpr std::string_view kWord = comics::kNotFound;
   const auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
   for (size_t at = address.find(kWord); at != std::string_view::npos;
        at = address.find(kWord, at + 1)) {

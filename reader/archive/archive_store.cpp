@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/archive/archive_pages.h"
 #include "reader/core/run_day.h"
 
@@ -55,10 +56,7 @@ bool IsListedName(const std::string& name) {
   return !name.empty() && name[0] != '.' && name.find_first_of("/\\:") == std::string::npos;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using comics::Lower;
 
 std::time_t WriteTime(const fs::path& path) {
   std::error_code ec;

@@ -3,13 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "common/comics_files.h"
 #include "reader/core/command_line.h"
 #include "reader/core/reader_settings.h"
 
 namespace funnex {
 
 // The page that --check --html writes, in the current directory.
-constexpr char kCheckPage[] = "comic_check.htm";
+using comics::kCheckPage;
 
 // funnex --check [--all] [--json | --html] in the current directory: prints the
 // report on standard output (as JSON with --json); with --html also writes

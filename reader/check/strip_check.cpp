@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/check/strip_names.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/date_rule_text.h"

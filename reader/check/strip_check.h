@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/comics_files.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_lines.h"
 #include "reader/core/web_access.h"
@@ -17,7 +18,7 @@
 namespace funnex {
 
 // The template page whose strips are checked, in the current directory.
-constexpr char kTemplatePage[] = "comic_in.htm";
+using comics::kTemplatePage;
 
 // One strip: a URL rule, or a date rule that builds an image address.
 struct CheckRow {

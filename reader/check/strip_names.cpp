@@ -1,11 +1,12 @@
 #include "reader/check/strip_names.h"
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 
 namespace funnex {
 namespace {
 
-constexpr char kCatalogueFile[] = "Pikora.ini";
+using comics::kCatalogueFile;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/comics_files.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/rule_lines.h"
 #include "reader/core/strip_finder.h"
@@ -19,7 +20,7 @@
 namespace funnex {
 
 // What stands in place of a token whose strip was not found.
-constexpr char kNotFound[] = "NotFound";
+using comics::kNotFound;
 // The message list's line for such a strip.
 constexpr char kNotFoundLine[] = "Error parsing for the comic id from the web page.";
 

@@ -12,12 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "reader/core/version_text.h"  // AtoiValue
 
 namespace funnex {
 
 // The strip definition file, in the current directory.
-constexpr char kRuleFile[] = "comics.ini";
+using comics::kRuleFile;
 
 // The suffix of a URL rule's line that gives it the whole-address form.
 constexpr std::string_view kAddressFormSuffix = "|ADDRESS";

@@ -2,21 +2,14 @@
 
 #include <utility>
 
+#include "common/text_util.h"
 #include "reader/core/date_rule_text.h"
 #include "reader/core/rule_file.h"
 
 namespace funnex {
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (true) {
-    const size_t bar = line.find('|');
-    fields.push_back(line.substr(0, bar));
-    if (bar == std::string_view::npos) return fields;
-    line.remove_prefix(bar + 1);
-  }
-}
+std::vector<std::string_view> Fields(std::string_view line) { return comics::Split(line, '|'); }
 
 bool IsWholeNumber(std::string_view text) {
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 #include "reader/archive/archive.h"
 #include "reader/archive/early_images.h"
@@ -13,9 +14,9 @@
 namespace funnex {
 namespace {
 
-constexpr char kTemplatePage[] = "comic_in.htm";
-constexpr char kOutputPage[] = "comic_out.htm";
-constexpr char kCatalogueUpdate[] = "update.txt";
+using comics::kCatalogueUpdate;
+using comics::kOutputPage;
+using comics::kTemplatePage;
 
 std::string UpdateNotice(const std::string& updateHost) {
   return "New updates are available.  A update program should launch automatically, if not you "

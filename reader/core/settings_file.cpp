@@ -3,16 +3,12 @@
 #include <filesystem>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 
 namespace funnex {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const std::string_view blanks = " \t\r";
-  const size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
+std::string_view Trim(std::string_view text) { return comics::Trim(text, " \t\r"); }
 
 bool ParseKeep(std::string_view value, int* days) {
   if (value.empty() || value.size() > 5) return false;

@@ -14,11 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "reader/core/reader_settings.h"
 
 namespace funnex {
 
-constexpr char kSettingsFile[] = "funnex.ini";
+using comics::kSettingsFile;
 
 struct FileSettings {
   std::string archiveDir;  // empty: no archive

@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "reader/core/run_day.h"  // DayNumber
 #include <vector>
 
 namespace funnex {
 
 // The history's file, in the comics directory.
-constexpr char kStripHistoryFile[] = "strip_history.txt";
+using comics::kStripHistoryFile;
 
 // At most this many tokens are kept; the ones changed longest ago go first.
 constexpr size_t kMaxHistoryEntries = 500;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/core/make_executable.h"
 #include "reader/core/run_context.h"
 #include "reader/core/signature.h"
@@ -38,12 +39,6 @@ bool ArrivedWhole(const FetchOutcome& outcome) {
   return outcome.status == 200 && outcome.complete() && outcome.bodySize > 0;
 }
 
-std::string_view WithoutLineEnd(std::string_view text) {
-  if (text.ends_with("\r\n")) return text.substr(0, text.size() - 2);
-  if (text.ends_with("\n")) return text.substr(0, text.size() - 1);
-  return text;
-}
-
 // Downloads the updater into temp.file and its signature beside it. True only
 // when temp.file then holds exactly the bytes that the update key signed.
 bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
@@ -56,7 +51,7 @@ bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
   }
   std::string updater;
   if (!comics::ReadWholeFile(kDownloadFile, &updater)) return false;
-  return VerifyEd25519(updater, WithoutLineEnd(signature), settings.updatePublicKey);
+  return VerifyEd25519(updater, comics::WithoutFinalLineEnd(signature), settings.updatePublicKey);
 }
 
 }  // namespace

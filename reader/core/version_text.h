@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/comics_files.h"
+
 namespace funnex {
 
-inline constexpr char kVersionFileName[] = "version.txt";
+inline constexpr const char* kVersionFileName = comics::kVersionFile;
 
 // The three release numbers, as version.txt and the version page give them.
 struct VersionRecord {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 
+#include "common/text_util.h"
+
 namespace funnex {
 namespace {
 
@@ -15,12 +17,7 @@ bool IsHostChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.
 
 int DefaultPort(const std::string& scheme) { return scheme == "https" ? 443 : 80; }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+using comics::Lower;
 
 // The five parts of an address or a reference, as RFC 3986 splits them.
 // A part that is absent is distinct from one that is empty.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/comics_files.h"
 #include "reader/core/run_context.h"
 
 namespace funnex {
@@ -24,12 +25,24 @@ WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
   bool startUpdater = context.GeneratePage();
   host.InsertLine("Done!  Lauching Web Browser.");
   if (context.outputWritten()) {
-    host.OpenDocument("comic_out.htm");
+    host.OpenDocument(comics::kOutputPage);
   } else {
-    host.OpenUnwrittenPage("comic_out.htm");
+    host.OpenUnwrittenPage(comics::kOutputPage);
   }
   if (startUpdater) host.StartProgram(settings.updaterName);
   return {context.archiveFailed() ? 1 : 0, context.outputWritten()};
+}
+
+ReaderJob ProgramJob(const ReaderSettings& settings, NewHttpClientFunction newClient) {
+  return [settings, newClient](RunHost& host, const std::atomic<bool>& abandoned) {
+    ReaderSettings run = settings;
+    run.abandoned = &abandoned;
+    return WorkerProc(host, run, [&abandoned, newClient](std::string* failure) {
+      HttpClientOptions options;
+      options.cancel = &abandoned;
+      return newClient(options, failure);
+    });
+  };
 }
 
 }  // namespace funnex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,22 @@ struct WorkerResult {
 // The caller closes the dialog afterwards.
 WorkerResult WorkerProc(RunHost& host, const ReaderSettings& settings,
                         const HttpClientFactory& newClient);
+
+// A job that a progress dialog runs on its worker thread. |abandoned| turns
+// true when the dialog ends before the job has returned.
+using ReaderJob = std::function<WorkerResult(RunHost& host, const std::atomic<bool>& abandoned)>;
+
+// The platform's client maker: NewHttpClient (http_client.h) in the programs.
+using NewHttpClientFunction = std::unique_ptr<HttpClient> (*)(const HttpClientOptions& options,
+                                                               std::string* failure);
+
+// The program's job: WorkerProc for |settings| with a client from
+// |newClient|, both told to stop when the job is abandoned.
+ReaderJob ProgramJob(const ReaderSettings& settings, NewHttpClientFunction newClient);
+
+// How long a job abandoned by the user may take to return before the
+// program ends without it.
+inline constexpr std::chrono::seconds kAbandonedJobGrace{1};
 
 // The box shown when the network library can't be started: |text|, ":  "
 // and the C library's text for the current errno, caption "Error Message".

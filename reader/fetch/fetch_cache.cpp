@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 
 namespace funnex {
 namespace {
@@ -65,15 +66,7 @@ bool ParseNumber(std::string_view text, uint64_t* number) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-std::vector<std::string_view> Split(std::string_view line, char delimiter) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const size_t end = line.find(delimiter);
-    fields.push_back(line.substr(0, end));
-    if (end == std::string_view::npos) return fields;
-    line.remove_prefix(end + 1);
-  }
-}
+using comics::Split;
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 

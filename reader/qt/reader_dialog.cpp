@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "reader/core/worker_thread.h"
 #include "reader/qt/qt_run_host.h"
-#include "reader/qt/worker_thread.h"
 
 namespace funnex {
 namespace {

@@ -17,10 +17,6 @@ namespace funnex {
 class QtRunHost;
 class WorkerThread;
 
-// The job the dialog runs on its worker thread. |abandoned| turns true when
-// the dialog ends before the job has returned.
-using ReaderJob = std::function<WorkerResult(RunHost& host, const std::atomic<bool>& abandoned)>;
-
 // The progress dialog: a caption, one line of text and the message list,
 // newest line on top. Showing it starts the job on a worker thread; the
 // dialog closes by itself when the job returns. Ending it early (close box,

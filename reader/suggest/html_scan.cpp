@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/text_util.h"
 #include "reader/suggest/json_ld.h"
 #include "reader/suggest/script_value.h"
 
@@ -32,24 +33,12 @@ constexpr size_t kMaxScriptImages = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Pages name their tags and attributes in ASCII; no locale is asked.
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using comics::Lower;
+using comics::Trim;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAlnum(char c) { return IsAlpha(c) || IsDigit(c); }
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-std::string Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string Collapsed(std::string_view text) {
   std::string out;
@@ -167,8 +156,7 @@ class ByteScanner {
       } else if (next == '!' || next == '?') {
         Text(textStart, lt, false);
         i = textStart = TagEnd(lt);
-      } else if (next == '/' && lt + 2 < page_.size() &&
-                 IsAlpha(page_[lt + 2])) {
+      } else if (next == '/' && lt + 2 < page_.size() && IsAlpha(page_[lt + 2])) {
         Text(textStart, lt, false);
         i = textStart = EndTag(lt);
       } else if (IsAlpha(next)) {
@@ -387,9 +375,26 @@ class ByteScanner {
     }
     const auto separates = [](char c) {
       switch (c) {
-        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
-        case '"': case '\'': case ',': case '{': case '}': case '[': case ']':
-        case '=': case ';': case '(': case ')': case '<': case '>': case '\0':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+        case '"':
+        case '\'':
+        case ',':
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case '=':
+        case ';':
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '\0':
           return true;
         default:
           return false;
@@ -567,7 +572,7 @@ class ElementReader {
 
   static bool IsUsableAddress(const char* value) {
     if (value == nullptr) return false;
-    const std::string trimmed = Trim(value);
+    const std::string trimmed(Trim(value));
     return !trimmed.empty() && !trimmed.starts_with("data:");
   }
 
@@ -585,7 +590,7 @@ class ElementReader {
       if (!std::string_view(reinterpret_cast<const char*>(a[0])).starts_with("data-") ||
           !IsUsableAddress(value))
         continue;
-      const std::string trimmed = Trim(value);
+      const std::string trimmed(Trim(value));
       if (trimmed.starts_with("http") || trimmed[0] == '/') return value;
     }
     return nullptr;
@@ -630,11 +635,11 @@ class ElementReader {
     bool first = true;
     while (!srcset.empty()) {
       const size_t comma = srcset.find(',');
-      std::string entry = Trim(srcset.substr(0, comma));
+      std::string entry(Trim(srcset.substr(0, comma)));
       srcset.remove_prefix(comma == std::string_view::npos ? srcset.size() : comma + 1);
       const size_t blank = entry.find_first_of(" \t\n");
       const std::string address = entry.substr(0, blank);
-      const std::string descriptor = blank == std::string::npos ? "" : Trim(entry.substr(blank));
+      const std::string descriptor(blank == std::string::npos ? "" : Trim(entry.substr(blank)));
       if (address.empty() || address == src) continue;
       if (!first || (descriptor != "" && descriptor != "1x")) scan_.variants.push_back(address);
       first = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/text_util.h"
 #include "reader/core/web_address.h"
 #include "reader/suggest/script_value.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using comics::Lower;
 
 bool HasWord(const std::vector<std::string>& words, std::initializer_list<std::string_view> list) {
   for (const std::string& word : words) {

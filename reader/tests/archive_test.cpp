@@ -1,20 +1,23 @@
 // The archive's pieces that need no network: which images a page has, what
 // counts as an image, the names files get, the settings file and day names.
 
+#include "reader/archive/archive.h"
+
 #include <gtest/gtest.h>
 
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "reader/archive/archive.h"
 #include "reader/archive/archive_image.h"
 #include "reader/archive/archive_markup.h"
 #include "reader/archive/archive_pages.h"
+#include "reader/archive/archive_store.h"
 #include "reader/core/run_day.h"
 #include "reader/core/settings_file.h"
 #include "test_images.h"
+#include "tests/temp_dir.h"
 
 namespace funnex {
 namespace {
@@ -31,11 +34,12 @@ TEST(ArchiveMarkupTest, EditsOnlyTheSourcesAndPutsNotesBehindTheirTags) {
                            R"(<img src='http://a/2.png'><img src="NotFound"></p>)";
   const std::vector<ImageSource> sources = FindImageSources(page);
   ASSERT_EQ(sources.size(), 4u);
-  EXPECT_EQ(EditImages(page, sources,
-                       {{"d/1.png", "", ""}, {"", "(note)", ""}, {"d/2.png", "(same)", ""},
-                        {"", "", "(none)"}}),
-            R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif?a&amp;b>(note))"
-            R"(<img src='d/2.png'>(same)(none)</p>)");
+  EXPECT_EQ(
+      EditImages(
+          page, sources,
+          {{"d/1.png", "", ""}, {"", "(note)", ""}, {"d/2.png", "(same)", ""}, {"", "", "(none)"}}),
+      R"(<p><img src="d/1.png" alt="1"> <IMG SRC=x.gif?a&amp;b>(note))"
+      R"(<img src='d/2.png'>(same)(none)</p>)");
 }
 
 TEST(ArchiveMarkupTest, EditsImagesAndLinksMergedInPageOrder) {
@@ -68,7 +72,8 @@ TEST(ArchiveImageTest, OnlyWholeImagesOfTheKnownKindsAndAStripsSizeAreKept) {
       {"", true, "", "empty"},
       {kPng, false, "", "the download broke off"},
       {kPng + std::string(kMaxArchiveImageBytes, '\0'), true, "", "larger than 8 MB"},
-      {std::string("\x89PNG\r\n\x1a\n cat", 12), true, "", "a broken image: its header gives no size"},
+      {std::string("\x89PNG\r\n\x1a\n cat", 12), true, "",
+       "a broken image: its header gives no size"},
       {PngOfSize(16, 16), true, "", "a 16 by 16 pixel image, too small to be a strip"},
       {GifOfSize(1, 1), true, "", "a 1 by 1 pixel image, too small to be a strip"},
       {JpegOfSize(728, 90), true, "", "a 728 by 90 pixel image, too small to be a strip"},
@@ -148,8 +153,8 @@ TEST(ArchiveImageTest, TwoImagesOfOneNameGetTwoFiles) {
 TEST(SettingsFileTest, ReadsArchiveAndKeep) {
   FileSettings settings;
   std::string problem;
-  ASSERT_TRUE(ParseSettingsFile("; mine\n\n archive = My Comics/archive \nkeep=30\n", &settings,
-                                &problem))
+  ASSERT_TRUE(
+      ParseSettingsFile("; mine\n\n archive = My Comics/archive \nkeep=30\n", &settings, &problem))
       << problem;
   EXPECT_EQ(settings.archiveDir, "My Comics/archive");
   EXPECT_EQ(settings.keepDays, 30);
@@ -168,8 +173,10 @@ TEST(SettingsFileTest, AFaultyFileSetsNothingAndNamesItsLine) {
     const char* text;
     const char* problem;
   } cases[] = {
-      {"archive=a\nkeep=0\n", "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not '0'"},
-      {"archive=a\nkeep=ten\n", "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not 'ten'"},
+      {"archive=a\nkeep=0\n",
+       "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not '0'"},
+      {"archive=a\nkeep=ten\n",
+       "funnex.ini, line 2: keep takes a number of days from 1 to 36500, not 'ten'"},
       {"archive=\n", "funnex.ini, line 1: archive names no directory"},
       {"# x\narchives=a\n", "funnex.ini, line 2: unknown setting 'archives'"},
       {"archive a\n", "funnex.ini, line 1: expected name=value, not 'archive a'"},
@@ -247,9 +254,8 @@ TEST(ArchivePagesTest, ADayPageIsTitledAndHeadedWithItsDate) {
 }
 
 TEST(ArchivePagesTest, TheIndexShowsEachDaysStripsLeadingToTheDay) {
-  const std::string index =
-      IndexPage({DayNumber(2026, 12, 15), DayNumber(2026, 12, 14)},
-                {{"cat.png", "d\"og.gif"}, {"cat.png"}});
+  const std::string index = IndexPage({DayNumber(2026, 12, 15), DayNumber(2026, 12, 14)},
+                                      {{"cat.png", "d\"og.gif"}, {"cat.png"}});
   const size_t newer = index.find("<h2><a href=\"2026-12-15.htm\">Tuesday, December 15, 2026</a>");
   const size_t older = index.find("<h2><a href=\"2026-12-14.htm\">Monday, December 14, 2026</a>");
   ASSERT_NE(newer, std::string::npos) << index;
@@ -276,6 +282,38 @@ TEST(ArchivePagesTest, TheFeedIsAsNewAsItsNewestEntry) {
   EXPECT_EQ(feed.substr(updated, 30), "<updated>2026-12-15T12:00:00Z<");
   const std::string empty = AtomFeed({}, {}, {}, noon, "file:///a/");
   EXPECT_NE(empty.find("<updated>2026-12-15T12:00:00Z</updated>"), std::string::npos) << empty;
+}
+
+// The store's files are moved from the staging folder into the day's; a
+// second filing of the day replaces the first. Windows, unlike POSIX, will
+// not rename onto a name that is taken or remove a file still open, so this
+// runs under Wine too.
+TEST(ArchiveStoreTest, ADayFiledAgainReplacesItsFilesAndLeavesStrangersAlone) {
+  comics::testing::ScopedTempDir temp;
+  const long day = DayNumber(2026, 12, 15);
+  const std::time_t now = 1797000000;
+  ArchiveStore store(temp.path() / "archive");
+  std::string error;
+  ASSERT_TRUE(store.Open(&error)) << error;
+  const std::string page = DayPage("<html><body>x</body></html>", day);
+
+  ASSERT_TRUE(store.FileDay(day, {{"a.png", "one"}, {"b.gif", "two"}}, page, now, &error)) << error;
+  const std::filesystem::path folder = temp.path() / "archive" / "2026-12-15";
+  comics::testing::WriteBytes(folder / "stranger.png", "mine");
+  ASSERT_TRUE(store.FileDay(day, {{"a.png", "three"}, {"c.jpg", "four"}}, page, now, &error))
+      << error;
+
+  EXPECT_EQ(store.WholeDays(), std::vector<long>{day});
+  EXPECT_EQ(store.DayFiles(day), (std::vector<std::string>{"a.png", "c.jpg"}));
+  EXPECT_EQ(store.ForeignNames(day), std::vector<std::string>{"stranger.png"});
+  EXPECT_EQ(comics::testing::ReadBytes(folder / "a.png"), "three");
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.gif"));
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "archive" / ".2026-12-15.partial"));
+
+  store.RemoveDays({day}, now);
+  EXPECT_TRUE(store.WholeDays().empty());
+  EXPECT_EQ(comics::testing::ReadBytes(folder / "stranger.png"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
 }
 
 }  // namespace

@@ -2,31 +2,7 @@
 # the WinInet client's against the loopback server. The Qt dialog and the
 # POSIX process tests stay with the Linux build.
 
-add_library(funnex_test_support INTERFACE)
-target_include_directories(funnex_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(funnex_test_support INTERFACE funnex_core GTest::gtest)
-
-# update_check_test.cpp and fetch_cancel_test.cpp are missing here: they
-# serve their web server from inside the test program through cpp-httplib,
-# whose Debian package ships the implementation as a Linux library only.
-add_executable(funnex_core_tests
-  date_rule_text_test.cpp
-  fetch_cache_test.cpp
-  generate_page_test.cpp
-  image_address_test.cpp
-  image_size_test.cpp
-  markup_escape_test.cpp
-  page_images_test.cpp
-  retry_after_test.cpp
-  prefetch_test.cpp
-  rule_lines_test.cpp
-  signature_test.cpp
-  signing_key_gcrypt.cpp
-  strip_cause_test.cpp
-  strip_history_test.cpp
-  strip_rules_test.cpp
-  version_file_test.cpp
-  web_address_test.cpp)
+add_executable(funnex_core_tests ${FUNNEX_CORE_TEST_SOURCES} signing_key_gcrypt.cpp)
 target_link_libraries(funnex_core_tests PRIVATE funnex_test_support funnex_http
   ${COMICS_GCRYPT_LIBRARY} ${COMICS_GPG_ERROR_LIBRARY} comics_test_platform GTest::gtest_main)
 # Left to the Linux run: three date tests whose expectations hold on Windows

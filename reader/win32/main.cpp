@@ -2,13 +2,10 @@
 
 #include <windows.h>
 
-#include "reader/core/reader_settings.h"
-#include "reader/core/settings_file.h"
+#include "reader/core/run_settings.h"
 #include "reader/win32/reader_app.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  funnex::ReaderSettings settings = funnex::ProgramSettings();
-  funnex::UseSettingsFile(&settings);
-  if (!settings.archiveDir.empty()) funnex::UseSecondTryAndCache(settings);
-  return funnex::CReaderApp::Run(settings);
+  // The menu's run takes no options: its settings are funnex.ini's.
+  return funnex::CReaderApp::Run(funnex::AssembleSettings(funnex::FunnexOptions(), nullptr));
 }

@@ -14,29 +14,9 @@
 #include "reader/win32/reader_dialog.h"
 
 namespace funnex {
-namespace {
-
-// How long a job abandoned by the user may take to return before the
-// program ends without it.
-constexpr std::chrono::seconds kAbandonedJobGrace{1};
-
-ReaderJob RealJob(const ReaderSettings& settings) {
-  return [settings](RunHost& host, const std::atomic<bool>& abandoned) {
-    ReaderSettings run = settings;
-    run.abandoned = &abandoned;
-    return WorkerProc(host, run, [&abandoned](std::string* failure) {
-      HttpClientOptions options;
-      options.cancel = &abandoned;
-      return NewHttpClient(options, failure);
-    });
-  };
-}
-
-}  // namespace
-
 int CReaderApp::Run(const ReaderSettings& settings) {
   InitCommonControls();
-  CReaderDialog dialog(RealJob(settings));
+  CReaderDialog dialog(ProgramJob(settings, NewHttpClient));
   dialog.Run();
   std::optional<WorkerResult> result = dialog.WaitForJob(kAbandonedJobGrace);
   if (!result) {

@@ -1,6 +1,6 @@
 #include "reader/win32/reader_dialog.h"
 
-#include "reader/qt/worker_thread.h"
+#include "reader/core/worker_thread.h"
 #include "reader/win32/win32_run_host.h"
 
 namespace funnex {

@@ -17,10 +17,6 @@ namespace funnex {
 class Win32RunHost;
 class WorkerThread;
 
-// The job the dialog runs on its worker thread. |abandoned| turns true when
-// the dialog ends before the job has returned.
-using ReaderJob = std::function<WorkerResult(RunHost& host, const std::atomic<bool>& abandoned)>;
-
 // The progress dialog on template 102: one line of text and the message
 // list, newest line on top. Its window's initialisation starts the job on a
 // worker thread, which closes the dialog with WM_CLOSE when the job returns.

@@ -2,20 +2,12 @@
 
 #include <unordered_set>
 
+#include "common/text_util.h"
+
 namespace renovo {
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
-}
+using comics::SplitLines;
 
 // The entry's name as Pikora reads the line ("name|HTML line|flag"); empty
 // for a line that is no entry.

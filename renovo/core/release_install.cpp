@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_manifest.h"
@@ -44,7 +45,7 @@ constexpr char kJournal[] = "renovo.installing";
 constexpr char kJournalPart[] = "renovo.installing.part";
 constexpr char kStagedSuffix[] = ".renovo-new";
 
-const char* const kOtherTargets[] = {kRulesConflictFileName, "version.txt", kBaseCopyFileName,
+const char* const kOtherTargets[] = {kRulesConflictFileName, comics::kVersionFile, kBaseCopyFileName,
                                      kOfferedFileName, kRecordFileName};
 
 std::string StagedName(const std::string& target) { return target + kStagedSuffix; }

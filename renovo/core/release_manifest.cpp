@@ -4,31 +4,14 @@
 #include <cstdint>
 #include <map>
 
+#include "common/text_util.h"
+
 namespace renovo {
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
-}
+using comics::SplitLines;
 
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t start = 0;
-  while (start <= line.size()) {
-    const size_t end = std::min(line.find(' ', start), line.size());
-    words.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
+std::vector<std::string_view> SplitWords(std::string_view line) { return comics::Split(line, ' '); }
 
 // Digits alone, at most |maxValue|.
 bool ReadCount(std::string_view text, long long maxValue, long long* value) {

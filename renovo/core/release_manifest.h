@@ -19,11 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/comics_files.h"
+
 namespace renovo {
 
 // The files of every data release, in the order they are installed.
-inline constexpr std::array<const char*, 3> kReleaseFiles = {"comics.ini", "update.txt",
-                                                             "ReadMe.txt"};
+inline constexpr std::array<const char*, 3> kReleaseFiles = {comics::kRuleFile,
+                                                             comics::kCatalogueUpdate, "ReadMe.txt"};
 
 // No release file may be larger; the manifest itself is far smaller.
 inline constexpr long long kMaxReleaseFileSize = 4LL << 20;

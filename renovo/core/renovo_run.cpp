@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/core/run_host.h"
 #include "reader/core/signature.h"
 #include "reader/core/version_text.h"
@@ -37,11 +39,6 @@ class WebHost final : public funnex::RunHost {
   Reporter& reporter_;
 };
 
-std::string WithoutLineEnd(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 // The data number of the release installed last: Renovo's record, or where
 // there is none yet, the one version.txt gives. A record or a number that is
 // malformed is not taken (a number past int's range would otherwise hold
@@ -55,7 +52,7 @@ ReleaseRecord InstalledRelease(Reporter& reporter) {
                   "; the data number is taken from version.txt.");
   }
   record = {};
-  if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+  if (comics::ReadWholeFile(comics::kVersionFile, &text)) {
     std::vector<std::string> outOfRange;
     const int data = funnex::ReadVersionText(text, nullptr, &outOfRange).data;
     if (std::find(outOfRange.begin(), outOfRange.end(), "data") == outOfRange.end()) {
@@ -75,15 +72,15 @@ std::vector<InstallFile> FilesToInstall(const ReleaseManifest& manifest,
                                         std::vector<InstallFile> fetched, const RulesPlan& rules,
                                         const CarriedCatalogue& catalogue) {
   std::vector<InstallFile> files;
-  if (rules.rules) files.push_back({kRulesFileName, *rules.rules});
+  if (rules.rules) files.push_back({kRuleFile, *rules.rules});
   if (rules.conflicts) files.push_back({kRulesConflictFileName, *rules.conflicts});
   files.push_back({fetched[1].target, catalogue.update});
   files.push_back(std::move(fetched[2]));
   std::string text;
-  if (comics::ReadWholeFile(funnex::kVersionFileName, &text)) {
+  if (comics::ReadWholeFile(comics::kVersionFile, &text)) {
     funnex::VersionRecord version = funnex::ReadVersionText(text);
     version.data = manifest.data;
-    files.push_back({funnex::kVersionFileName,
+    files.push_back({comics::kVersionFile,
                      comics::ToWindowsText(funnex::VersionFileText(version))});
   }
   files.push_back({kBaseCopyFileName, std::move(fetched[0].bytes)});
@@ -163,7 +160,7 @@ class Update {
 
   void TellOfNewProgram(int serverProgram) {
     std::string text;
-    if (!comics::ReadWholeFile(funnex::kVersionFileName, &text)) return;
+    if (!comics::ReadWholeFile(comics::kVersionFile, &text)) return;
     std::vector<std::string> missing;
     const funnex::VersionRecord local = funnex::ReadVersionText(text, &missing);
     if (!missing.empty() && missing.front() == "program") return;
@@ -181,7 +178,7 @@ class Update {
         !Fetch(ReleasePath(data, "manifest.txt.sig"), kMaxSignature, -1, &signature)) {
       return false;
     }
-    if (!funnex::VerifyEd25519(text, WithoutLineEnd(signature), settings_.publicKey)) {
+    if (!funnex::VerifyEd25519(text, comics::WithoutTrailingLineEnds(signature), settings_.publicKey)) {
       Fail("The manifest of " + name + " is not signed with the update key" + kNothingInstalled);
       return false;
     }
@@ -218,7 +215,7 @@ class Update {
   // record of the names offered so far.
   CarriedCatalogue CarryCatalogue(const std::string& releaseUpdate) {
     std::string catalogue, offered;
-    ReadRegularFile("Pikora.ini", &catalogue);
+    ReadRegularFile(comics::kCatalogueFile, &catalogue);
     const bool recorded = ReadRegularFile(kOfferedFileName, &offered);
     return CarryOwnStrips(releaseUpdate, catalogue, recorded ? &offered : nullptr);
   }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/text_util.h"
+
 namespace renovo {
 namespace {
 
@@ -24,15 +26,9 @@ struct RuleLines {
   }
 };
 
+// The lines without the empty ones at the end.
 std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
+  std::vector<std::string_view> lines = comics::SplitLines(text);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }

@@ -58,7 +58,7 @@ bool PlanRulesInstall(const ReleaseRecord& installed, const std::string& release
                       std::string* error) {
   *plan = {};
   std::string current;
-  if (!ReadRegularFile(kRulesFileName, &current) || current == release ||
+  if (!ReadRegularFile(kRuleFile, &current) || current == release ||
       IsDelivered(installed, current)) {
     plan->rules = release;
     return true;

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "common/comics_files.h"
 #include "renovo/core/release_record.h"
 
 namespace renovo {
 
 inline constexpr char kBaseCopyFileName[] = "comics.ini.release";
-inline constexpr char kRulesFileName[] = "comics.ini";
+using comics::kRuleFile;
 inline constexpr char kRulesConflictFileName[] = "comics.ini.new";
 // Where the Linux package's launcher records the SHA-256 of the comics.ini
 // it shipped last, as the first line.

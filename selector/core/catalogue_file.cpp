@@ -55,10 +55,10 @@ void ReportKeptLines(const std::vector<KeptLine>& keptLines, BoxHost& boxes) {
 // empty buttons, and OK would replace the user's page with one of no strips.
 void ReportEmptyCatalogue(BoxHost& boxes) {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(kCatalogueFileName, error);
+  const std::filesystem::path path = std::filesystem::absolute(kCatalogueFile, error);
   boxes.ShowBox({BoxIcon::kError, "Error Message",
                  "No strip could be read from " +
-                     (error ? std::string(kCatalogueFileName) : path.string()) +
+                     (error ? std::string(kCatalogueFile) : path.string()) +
                      ": the catalogue is empty, so there is nothing to choose from.  OK will "
                      "leave comic_in.htm as it is."});
 }
@@ -122,7 +122,7 @@ std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries,
 
 bool LoadCatalogue(Catalogue* catalogue, BoxHost& boxes) {
   std::string bytes;
-  if (!comics::ReadWholeFile(kCatalogueFileName, &bytes)) {
+  if (!comics::ReadWholeFile(kCatalogueFile, &bytes)) {
     boxes.ShowBox({BoxIcon::kError, "Error Message", kMissingFileText});
     return false;
   }
@@ -137,13 +137,13 @@ bool LoadCatalogue(Catalogue* catalogue, BoxHost& boxes) {
 
 bool SaveCatalogue(const Catalogue& catalogue, BoxHost& boxes) {
   const comics::WriteResult result = comics::WriteFileSafely(
-      kCatalogueFileName,
+      kCatalogueFile,
       comics::ToWindowsText(FormatCatalogue(catalogue.entries(), catalogue.keptLines())));
   if (result.ok()) return true;
   if (result.failure == comics::WriteFailure::kOpen) {
     boxes.ShowBox({BoxIcon::kError, "Error Message",
                    kCantOpenText + std::string("\n\n") +
-                       comics::WriteFailureDetail(kCatalogueFileName, result)});
+                       comics::WriteFailureDetail(kCatalogueFile, result)});
   } else {
     boxes.ShowBox({BoxIcon::kError, "Error Message",
                    kCantWriteText + std::string(std::strerror(result.errnum))});

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/comics_files.h"
 #include "selector/core/box_host.h"
 #include "selector/core/catalogue.h"
 
 namespace pikora {
 
-inline constexpr char kCatalogueFileName[] = "Pikora.ini";
+using comics::kCatalogueFile;
 
 // A catalogue file as read: its entries, and the lines that are none.
 struct CatalogueText {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/text_file.h"
+#include "common/text_util.h"
 #include "reader/core/apply_rules.h"
 #include "reader/suggest/suggestion.h"
 #include "selector/core/catalogue_file.h"
@@ -15,12 +16,6 @@ namespace pikora {
 namespace {
 
 using funnex::suggest::HtmlText;
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string FirstField(const std::string& line) { return line.substr(0, line.find('|')); }
 
@@ -70,7 +65,7 @@ std::string HtmlOf(const std::string& catalogueLine) {
 
 bool PrepareStrip(const StripProposal& proposal, std::string_view name, std::string_view rulesText,
                   const Catalogue& catalogue, StripAddition* addition, std::string* error) {
-  name = Trimmed(name);
+  name = comics::Trim(name, " \t");
   if (!CheckName(name, catalogue, error)) return false;
 
   std::string html = HtmlOf(proposal.catalogueLine);
@@ -107,18 +102,17 @@ bool AddStrip(const StripProposal& proposal, std::string_view name, Catalogue& c
               std::string* error) {
   std::string bytes;
   std::error_code ec;
-  if (std::filesystem::exists(kRulesFileName, ec) &&
-      !comics::ReadWholeFile(kRulesFileName, &bytes)) {
-    *error = std::string("Can't read ") + kRulesFileName + ": " + std::strerror(errno) + ".";
+  if (std::filesystem::exists(kRuleFile, ec) && !comics::ReadWholeFile(kRuleFile, &bytes)) {
+    *error = std::string("Can't read ") + kRuleFile + ": " + std::strerror(errno) + ".";
     return false;
   }
   StripAddition addition;
   if (!PrepareStrip(proposal, name, comics::FromWindowsText(bytes), catalogue, &addition, error))
     return false;
   const comics::WriteResult written =
-      comics::WriteFileSafely(kRulesFileName, comics::ToWindowsText(addition.rulesText));
+      comics::WriteFileSafely(kRuleFile, comics::ToWindowsText(addition.rulesText));
   if (!written.ok()) {
-    *error = std::string("Can't write ") + kRulesFileName +
+    *error = std::string("Can't write ") + kRuleFile +
              (written.errnum != 0 ? std::string(": ") + std::strerror(written.errnum) : "") +
              "; nothing was added.";
     return false;

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "selector/core/catalogue.h"
 
 namespace pikora {
 
-inline constexpr char kRulesFileName[] = "comics.ini";
+using comics::kRuleFile;
 
 // What the page reader proposes for one of the page's pictures, as Pikora
 // takes it in.

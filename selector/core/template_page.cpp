@@ -28,11 +28,11 @@ std::string TemplatePageText(const Catalogue& catalogue, int entryCount) {
 bool WriteTemplatePage(const Catalogue& catalogue, int entryCount, BoxHost& boxes) {
   if (catalogue.EntryCount() == 0) return true;
   const std::string page = comics::ToWindowsText(TemplatePageText(catalogue, entryCount));
-  const comics::WriteResult written = comics::WriteFileSafely(kTemplatePageName, page);
+  const comics::WriteResult written = comics::WriteFileSafely(kTemplatePage, page);
   if (written.ok()) return true;
   boxes.ShowBox({BoxIcon::kNone, "Error",
                  "Can't open HTML output file\n\n" +
-                     comics::WriteFailureDetail(kTemplatePageName, written),
+                     comics::WriteFailureDetail(kTemplatePage, written),
                  BoxOwner::kDialog});
   return false;
 }

@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "common/comics_files.h"
 #include "selector/core/box_host.h"
 #include "selector/core/catalogue.h"
 
 namespace pikora {
 
-inline constexpr char kTemplatePageName[] = "comic_in.htm";
+using comics::kTemplatePage;
 inline constexpr char kAuthorName[] = "The Comics Team";
 inline constexpr char kAuthorEmail[] = "comics@example.org";
 

@@ -105,7 +105,7 @@ void MergeUpdate(std::vector<CatalogueEntry>* entries, const std::vector<Catalog
 
 void MergeUpdateFile(Catalogue* catalogue, BoxHost& boxes) {
   std::string bytes;
-  if (!comics::ReadWholeFile(kUpdateFileName, &bytes)) return;
+  if (!comics::ReadWholeFile(kCatalogueUpdate, &bytes)) return;
   std::vector<CatalogueEntry> update = ParseCatalogue(comics::FromWindowsText(bytes));
   if (update.empty()) {
     boxes.ShowBox({BoxIcon::kError, "Error Message", kEmptyUpdateText});
@@ -115,7 +115,7 @@ void MergeUpdateFile(Catalogue* catalogue, BoxHost& boxes) {
   catalogue->SetUpdateList(std::move(update));
 
   errno = 0;
-  const bool deleted = std::remove(kUpdateFileName) == 0;
+  const bool deleted = std::remove(kCatalogueUpdate) == 0;
   const int deleteError = errno;
   boxes.ShowBox({BoxIcon::kInformation, "Success Message", kMergedText});
   if (!deleted) {

@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "common/comics_files.h"
 #include "selector/core/box_host.h"
 #include "selector/core/catalogue.h"
 
 namespace pikora {
 
-inline constexpr char kUpdateFileName[] = "update.txt";
+using comics::kCatalogueUpdate;
 
 // Makes |*entries| hold exactly the names of |update|:
 // - a name both hold keeps its place and selected flag in |*entries| and

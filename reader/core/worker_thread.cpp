@@ -1,4 +1,4 @@
-#include "reader/qt/worker_thread.h"
+#include "reader/core/worker_thread.h"
 
 namespace funnex {
 
