@@ -8,7 +8,7 @@
 #include "reader/check/check_report.h"
 #include "reader/check/strip_check.h"
 #include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

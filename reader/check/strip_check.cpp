@@ -21,7 +21,7 @@
 #include "reader/core/strip_history.h"
 #include "reader/core/strip_recovery.h"
 #include "reader/core/strip_rules.h"
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_lines.h"
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

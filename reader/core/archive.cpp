@@ -16,7 +16,7 @@
 #include "reader/core/image_size.h"
 #include "reader/core/run_context.h"
 #include "reader/core/run_day.h"
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

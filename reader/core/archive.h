@@ -10,8 +10,8 @@
 
 #include "reader/core/fetch_cache.h"
 #include "reader/core/fetch_retry.h"
-#include "reader/core/http_client.h"
-#include "reader/core/web_access.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

@@ -12,7 +12,7 @@
 
 #include "reader/core/fetch_cache.h"
 #include "reader/core/fetch_retry.h"
-#include "reader/core/http_client.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

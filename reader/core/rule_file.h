@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/version_text.h"  // AtoiValue
+#include "web/version_text.h"  // AtoiValue
 
 namespace funnex {
 

@@ -6,11 +6,11 @@
 
 #include "reader/core/fetch_cache.h"
 #include "reader/core/fetch_retry.h"
-#include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
 #include "reader/core/strip_finder.h"
-#include "reader/core/web_access.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

@@ -5,7 +5,7 @@
 #include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_recovery.h"
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 

@@ -10,8 +10,8 @@
 #include "common/text_file.h"
 #include "reader/core/make_executable.h"
 #include "reader/core/run_context.h"
-#include "reader/core/signature.h"
 #include "reader/core/version_file.h"
+#include "web/signature.h"
 
 namespace funnex {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "reader/core/run_context.h"
-#include "reader/core/version_text.h"
+#include "web/version_text.h"
 
 namespace funnex {
 

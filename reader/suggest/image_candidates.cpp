@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "reader/core/web_address.h"
 #include "reader/suggest/script_value.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

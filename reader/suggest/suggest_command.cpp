@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/http_client.h"
 #include "reader/core/image_size.h"
 #include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/suggestion.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

@@ -11,10 +11,10 @@
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_fetcher.h"
 #include "reader/core/strip_rules.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/date_path.h"
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/rule_marker.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "reader/core/web_access.h"
 #include "recording_host.h"
 #include "scripted_site.h"
 #include "tests/temp_dir.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "fault_server.h"
-#include "reader/core/web_access.h"
 #include "recording_host.h"
 #include "scripted_site.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

@@ -16,11 +16,11 @@
 
 #include "fault_server.h"
 #include "process_runner.h"
-#include "reader/core/web_access.h"
 #include "recording_host.h"
 #include "self_signed_endpoint.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

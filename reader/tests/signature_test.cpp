@@ -1,6 +1,6 @@
 // Ed25519 verification on whichever library the platform links.
 
-#include "reader/core/signature.h"
+#include "web/signature.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "reader/core/web_access.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

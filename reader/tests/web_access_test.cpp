@@ -1,6 +1,6 @@
 // CWebAccess on the platform's HTTP client, against a real HTTP server on loopback.
 
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -5,18 +5,20 @@
 
 #include "common/text_file.h"
 #include "reader/core/run_host.h"
-#include "reader/core/signature.h"
-#include "reader/core/version_text.h"
-#include "reader/core/web_access.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_install.h"
 #include "renovo/core/release_manifest.h"
 #include "renovo/core/release_record.h"
 #include "renovo/core/rules_install.h"
-#include "renovo/core/sha256.h"
+#include "web/sha256.h"
+#include "web/signature.h"
+#include "web/version_text.h"
+#include "web/web_access.h"
 
 namespace renovo {
 namespace {
+
+using funnex::Sha256Hex;
 
 constexpr size_t kMaxVersionPage = 64 * 1024;
 constexpr size_t kMaxSignature = 1024;

@@ -1,8 +1,8 @@
 #include "selector/core/strip_finder.h"
 
 #include "reader/core/strip_cause.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/suggestion.h"
+#include "web/web_address.h"
 
 namespace pikora {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/http_client.h"
 #include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
 #include "selector/core/strip_addition.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace pikora {
 
