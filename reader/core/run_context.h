@@ -32,10 +32,6 @@ class CRunContext {
   // update check ran and found a newer number, so the updater is to start.
   bool GeneratePage();
 
-  // Reads |fileName| line by line into |text| (emptied first), each line
-  // ended by "\n". False, after a box, when the file can't be opened.
-  bool ReadTextFile(const char* fileName, std::string& text);
-
   // Applies the rules of comics.ini to |page| for the day of |now|.
   void ApplyRules(std::string& page, std::time_t now);
 
@@ -53,16 +49,6 @@ class CRunContext {
   // Reports a strip whose identifier was not found, as ExtractStripId does,
   // and sets |result| to "NotFound".
   void StripIdNotFound(std::string& result);
-
-  // Compares the update server's version page with version.txt.
-  bool CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater, int& serverData,
-                       int& serverProgram, int& serverUpdater);
-
-  // Asks the user, then replaces the updater by a verified download.
-  void UpdateUpdater(int serverData, int serverProgram, int serverUpdater);
-
-  // Records the three release numbers in version.txt. False when it can't.
-  bool WriteVersionFile(int program, int data, int updater);
 
   // Inserts |line| at the top of the message list.
   void InsertLine(const std::string& line) { host_.InsertLine(line); }

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "fault_server.h"
-#include "recording_host.h"
 #include "scripted_site.h"
 #include "web/web_access.h"
 
@@ -91,7 +90,7 @@ class FetchWithRetryTest : public ::testing::Test {
     std::string failure;
     std::unique_ptr<HttpClient> client = NewHttpClient({}, &failure);
     EXPECT_NE(client, nullptr) << failure;
-    return CWebAccess(std::move(client), host_, port);
+    return CWebAccess(std::move(client), port);
   }
   static HttpRequest Request(int port, const std::string& path) {
     HttpRequest request;
@@ -106,8 +105,6 @@ class FetchWithRetryTest : public ::testing::Test {
     policy.pause = pause;
     return policy;
   }
-
-  RecordingHost host_;
 };
 
 TEST_F(FetchWithRetryTest, FailuresGetOneMoreTryAndTheLastAnswerCounts) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/text_file.h"
-#include "reader/core/run_host.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_install.h"
 #include "renovo/core/release_manifest.h"
@@ -23,21 +22,6 @@ using funnex::Sha256Hex;
 constexpr size_t kMaxVersionPage = 64 * 1024;
 constexpr size_t kMaxSignature = 1024;
 constexpr char kNothingInstalled[] = "; nothing was installed.";
-
-// The web access reports only a file it can't create; Renovo fetches into
-// memory alone, so every call here is a failure line at most.
-class WebHost final : public funnex::RunHost {
- public:
-  explicit WebHost(Reporter& reporter) : reporter_(reporter) {}
-  void InsertLine(const std::string& line) override { reporter_.Line(line); }
-  void ShowMessage(const std::string&, const std::string& text) override { reporter_.Line(text); }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void OpenDocument(const std::string&) override {}
-  void StartProgram(const std::string&) override {}
-
- private:
-  Reporter& reporter_;
-};
 
 std::string WithoutLineEnd(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -282,8 +266,7 @@ int RunRenovo(const RenovoSettings& settings, std::unique_ptr<funnex::HttpClient
     case Recovery::kCleared:
       break;
   }
-  WebHost host(reporter);
-  funnex::CWebAccess web(std::move(client), host, settings.port);
+  funnex::CWebAccess web(std::move(client), settings.port);
   reporter.Line("Asking " + settings.updateHost + " for new data.");
   return Update(settings, web, reporter).Run();
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/run_host.h"
 #include "selector/core/strip_addition.h"
 #include "web/http_client.h"
 #include "web/web_access.h"
@@ -59,8 +58,6 @@ class StripFinder {
   FoundStrip Find(const std::string& address, std::time_t now);
 
  private:
-  class QuietHost;
-  std::unique_ptr<QuietHost> host_;
   funnex::CWebAccess web_;
   funnex::HttpClientOptions bounds_;
 };

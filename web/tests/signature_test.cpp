@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "signing_key.h"
+#include "web/tests/signing_key.h"
 
 namespace funnex {
 namespace {
