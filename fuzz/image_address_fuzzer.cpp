@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reader/core/image_address.h"
-#include "reader/core/web_access.h"
-#include "reader/core/web_address.h"
+#include "web/web_access.h"
+#include "web/web_address.h"
 
 using comics::fuzz::Check;
 

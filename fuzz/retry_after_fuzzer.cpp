@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/retry_after.h"
+#include "web/retry_after.h"
 
 using comics::fuzz::Check;
 

@@ -10,7 +10,7 @@
 
 #include "common/text_file.h"
 #include "fuzz/fuzz_support.h"
-#include "reader/core/run_context.h"
+#include "reader/core/input_file.h"
 #include "reader/tests/recording_host.h"
 
 using comics::fuzz::Check;
@@ -22,17 +22,15 @@ constexpr char kFile[] = "fuzzed.txt";
 void CheckReaderLines(const std::string& disk) {
   comics::fuzz::WriteFile(kFile, disk);
   funnex::RecordingHost host;
-  funnex::ReaderSettings settings;
-  funnex::CRunContext context(host, nullptr, settings);
   std::string text;
-  Check(context.ReadTextFile(kFile, text), "the file reads");
+  Check(funnex::ReadInputFile(host, kFile, text), "the file reads");
   Check(text.empty() == disk.empty(), "only an empty file reads as nothing");
   Check(text.empty() || text.back() == '\n', "every line ends in LF");
   Check(text.find('\0') == std::string::npos, "lines end at NUL");
   // The lines written back as Windows text read as the same lines.
   comics::fuzz::WriteFile(kFile, comics::ToWindowsText(text));
   std::string again;
-  Check(context.ReadTextFile(kFile, again) && again == text, "written lines read back");
+  Check(funnex::ReadInputFile(host, kFile, again) && again == text, "written lines read back");
 }
 
 }  // namespace

@@ -6,28 +6,26 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "reader/core/run_context.h"
-#include "reader/core/version_file.h"
+#include "reader/core/input_file.h"
 #include "reader/tests/recording_host.h"
+#include "reader/update/version_file.h"
 
 using comics::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   comics::fuzz::EnterScratchDirectory();
   funnex::RecordingHost host;
-  funnex::ReaderSettings settings;
-  funnex::CRunContext context(host, nullptr, settings);
 
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // The same bytes as a version.txt that someone edited by hand.
   comics::fuzz::WriteFile(funnex::kVersionFileName, bytes);
   std::string text;
-  Check(context.ReadTextFile(funnex::kVersionFileName, text), "version.txt read");
-  funnex::ReadVersionRecord(context, text);
+  Check(funnex::ReadInputFile(host, funnex::kVersionFileName, text), "version.txt read");
+  funnex::ReadVersionRecord(host, text);
 
-  const funnex::VersionRecord page = funnex::ReadVersionRecord(context, bytes);
-  Check(context.WriteVersionFile(page.program, page.data, page.updater), "version.txt written");
-  Check(context.ReadTextFile(funnex::kVersionFileName, text), "version.txt read again");
-  Check(funnex::ReadVersionRecord(context, text) == page, "version.txt keeps the numbers");
+  const funnex::VersionRecord page = funnex::ReadVersionRecord(host, bytes);
+  Check(funnex::WriteVersionFile(page), "version.txt written");
+  Check(funnex::ReadInputFile(host, funnex::kVersionFileName, text), "version.txt read again");
+  Check(funnex::ReadVersionRecord(host, text) == page, "version.txt keeps the numbers");
   return 0;
 }

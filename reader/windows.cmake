@@ -1,15 +1,5 @@
 # Funnex for Windows: included by CMakeLists.txt beside it, in place of the
-# Linux front ends (Qt, console) and libcurl.
-
-# Ed25519 on libgcrypt, linked statically like everything else.
-find_library(COMICS_GCRYPT_LIBRARY NAMES libgcrypt.a REQUIRED)
-find_library(COMICS_GPG_ERROR_LIBRARY NAMES libgpg-error.a REQUIRED)
-target_sources(comics_web PRIVATE core/signature_gcrypt.cpp)
-target_link_libraries(comics_web PRIVATE ${COMICS_GCRYPT_LIBRARY} ${COMICS_GPG_ERROR_LIBRARY} ws2_32)
-
-# HTTP through WinInet.
-add_library(funnex_http STATIC wininet/http_client_wininet.cpp)
-target_link_libraries(funnex_http PUBLIC comics_web PRIVATE wininet ws2_32 Threads::Threads)
+# Linux front ends (Qt, console).
 
 # The Win32 progress dialog, its resources and the program.
 add_executable(funnex WIN32

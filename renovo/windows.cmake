@@ -1,10 +1,5 @@
 # Renovo for Windows: included by CMakeLists.txt beside it, in place of the
-# Qt window and OpenSSL.
-
-find_library(COMICS_GCRYPT_LIBRARY NAMES libgcrypt.a REQUIRED)
-find_library(COMICS_GPG_ERROR_LIBRARY NAMES libgpg-error.a REQUIRED)
-target_sources(renovo_core PRIVATE core/sha256_gcrypt.cpp)
-target_link_libraries(renovo_core PRIVATE ${COMICS_GCRYPT_LIBRARY} ${COMICS_GPG_ERROR_LIBRARY} ws2_32)
+# Qt window.
 
 # |name| built from |settings|, the file that gives its settings.
 function(renovo_add_windows_program target name settings)

@@ -61,7 +61,7 @@ crlf > comic_in.htm <<'END'
 </body></html>
 END
 start=$(date +%s)
-python3 "$repo/reader/tests/loopback_server.py" -- sh -c '
+python3 "$repo/web/tests/loopback_server.py" -- sh -c '
   http_proxy=http://127.0.0.1:$COMICS_LOOPBACK_PORT timeout 90 "$0" "$1" "$2"
   echo $? > status' "$repo/cmake/run-under-wine.sh" "$loader" "$funnex"
 wineserver -w
@@ -129,7 +129,7 @@ old_release() {
 # to the file "status".
 run_renovo() {
   rm -f status
-  python3 "$repo/reader/tests/loopback_server.py" --root "$scratch/server" -- sh -c '
+  python3 "$repo/web/tests/loopback_server.py" --root "$scratch/server" -- sh -c '
     http_proxy=http://127.0.0.1:$COMICS_LOOPBACK_PORT RENOVO_TEST_PUBLIC_KEY=$1 \
       timeout 90 "$2" "$3" "$4"
     echo $? > status' sh "$public_key" "$repo/cmake/run-under-wine.sh" "$loader" "$1" &

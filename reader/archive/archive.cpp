@@ -15,9 +15,9 @@
 #include "reader/archive/early_images.h"
 #include "reader/core/image_size.h"
 #include "reader/core/run_day.h"
-#include "reader/core/web_address.h"
 #include "reader/fetch/conditional_fetch.h"
 #include "reader/fetch/fetch_pool.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {
@@ -90,8 +90,7 @@ std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
 // Fetches the remote images side by side and reads the local ones. An
 // image |early| fetched during the walk is taken from it; the others are
 // fetched now, on |early|'s pool when there is one.
-void GatherImages(const ArchiveAccess& access, EarlyImages* early,
-                  std::vector<PageImage>* images) {
+void GatherImages(const ArchiveAccess& access, EarlyImages* early, std::vector<PageImage>* images) {
   const ReaderSettings& settings = access.settings;
   std::unique_ptr<FetchPool> ownPool;
   if (early == nullptr) {
@@ -187,7 +186,8 @@ std::vector<ImageEdit> LinkEdits(const std::vector<ImageSource>& links) {
 // strips' placeholders replaced by a note, links into the comics directory
 // left out.
 std::string EditDayPage(const std::string& page, const std::vector<ImageSource>& sources,
-                        const std::vector<size_t>& slots, const std::vector<ImageEdit>& imageEdits) {
+                        const std::vector<size_t>& slots,
+                        const std::vector<ImageEdit>& imageEdits) {
   std::vector<std::pair<ImageSource, ImageEdit>> all;
   for (size_t i = 0; i < sources.size(); ++i) {
     ImageEdit edit;

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_retry.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

@@ -2,7 +2,7 @@
 
 #include "reader/archive/archive_image.h"
 #include "reader/archive/archive_markup.h"
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

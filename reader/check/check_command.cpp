@@ -7,8 +7,7 @@
 #include "common/text_file.h"
 #include "reader/check/check_report.h"
 #include "reader/check/strip_check.h"
-#include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {
@@ -17,19 +16,6 @@ void Put(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
-
-// The check shows no window and asks nothing; what a fetch might report
-// goes to standard error.
-class CheckHost final : public RunHost {
- public:
-  void InsertLine(const std::string& line) override { Put(stderr, line + "\n"); }
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    Put(stderr, caption + ": " + text + "\n");
-  }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void OpenDocument(const std::string&) override {}
-  void StartProgram(const std::string&) override {}
-};
 
 }  // namespace
 
@@ -43,8 +29,7 @@ int RunCheckCommand(const FunnexOptions& options, const ReaderSettings& settings
     Put(stderr, "funnex: " + failure + ":  " + std::strerror(errno) + "\n");
     return 1;
   }
-  CheckHost host;
-  CWebAccess web(std::move(client), host, settings.port);
+  CWebAccess web(std::move(client), settings.port);
   const CheckReport report = RunStripCheck(web, settings, bounds, settings.clock(), options.all);
 
   Put(stdout, options.json ? FormatCheckJson(report) : FormatCheckText(report));

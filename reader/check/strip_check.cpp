@@ -20,9 +20,9 @@
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_history.h"
 #include "reader/core/strip_recovery.h"
-#include "reader/core/web_address.h"
 #include "reader/fetch/fetch_pool.h"
 #include "reader/fetch/strip_fetcher.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

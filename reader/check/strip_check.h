@@ -13,7 +13,7 @@
 #include "common/comics_files.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_lines.h"
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

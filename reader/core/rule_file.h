@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "common/comics_files.h"
-#include "reader/core/version_text.h"  // AtoiValue
+#include "web/version_text.h"  // AtoiValue
 
 namespace funnex {
 

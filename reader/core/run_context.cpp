@@ -9,7 +9,9 @@
 #include "reader/archive/archive.h"
 #include "reader/archive/early_images.h"
 #include "reader/core/date_rule_text.h"
+#include "reader/core/input_file.h"
 #include "reader/core/run_day.h"
+#include "reader/update/update_check.h"
 
 namespace funnex {
 namespace {
@@ -54,7 +56,7 @@ void InsertNotices(std::string& page, const std::string& notices) {
 
 CRunContext::CRunContext(RunHost& host, std::unique_ptr<HttpClient> client,
                          const ReaderSettings& settings)
-    : host_(host), settings_(settings), web_(std::move(client), host, settings.port) {
+    : host_(host), settings_(settings), web_(std::move(client), settings.port) {
   if (!settings.fetchCacheFolder.empty()) {
     fetchCache_ = std::make_unique<FetchCache>(settings.fetchCacheFolder);
   }
@@ -81,7 +83,7 @@ bool CRunContext::GeneratePage() {
                       settings_.settingsProblem + ".  The run goes on without it.");
   }
   std::string page;
-  if (!ReadTextFile(kTemplatePage, page)) {
+  if (!ReadInputFile(host_, kTemplatePage, page)) {
     host_.ShowMessage("Error",
                       "Can't find the input file.  Make sure you ran the Pikora program to choose "
                       "your strips before running this program to download them.");
@@ -93,14 +95,12 @@ bool CRunContext::GeneratePage() {
   const std::tm local = *std::localtime(&now);
 
   std::string notices;
-  bool newData = false, newProgram = false, newUpdater = false;
   bool result = false;
   if (local.tm_wday == 1) {
-    int serverData = 0, serverProgram = 0, serverUpdater = 0;
-    result =
-        CheckForUpdates(newData, newProgram, newUpdater, serverData, serverProgram, serverUpdater);
-    if (newUpdater) UpdateUpdater(serverData, serverProgram, serverUpdater);
-    if (newData || newProgram) notices += UpdateNotice(settings_.updateHost);
+    const UpdateCheck check = CheckForUpdates(web_, host_, settings_.updateHost);
+    result = check.found();
+    if (check.newUpdater) UpdateUpdater(web_, host_, settings_, check.server);
+    if (check.newData || check.newProgram) notices += UpdateNotice(settings_.updateHost);
   }
   if (FileCanBeOpened(kCatalogueUpdate)) notices += kInstallNotice;
   if (settings_.baseDay) notices += OtherDayNotice(now, *settings_.baseDay);
@@ -129,32 +129,6 @@ bool CRunContext::GeneratePage() {
     archiveFailed_ = !filed && !(settings_.abandoned != nullptr && settings_.abandoned->load());
   }
   return result;
-}
-
-bool CRunContext::ReadTextFile(const char* fileName, std::string& text) {
-  text.clear();
-  std::string bytes;
-  if (!comics::ReadWholeFile(fileName, &bytes)) {
-    host_.ShowMessage("Error Message", std::string("Can't open input file ") + fileName + " .");
-    return false;
-  }
-  // Lines of any length are kept whole. A line is cut at a NUL it holds, and
-  // a last line without a line end still gains one.
-  std::string_view rest = bytes;
-  text.reserve(bytes.size() + 1);
-  while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      rest.remove_prefix(end + 1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    }
-    text.append(line.substr(0, line.find('\0')));
-    text.push_back('\n');
-  }
-  return true;
 }
 
 bool CRunContext::WriteOutputPage(const std::string& page) {

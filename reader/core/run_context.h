@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
 #include "reader/core/run_rules.h"
-#include "reader/core/web_access.h"
+#include "reader/core/strip_finder.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_retry.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace funnex {
 
@@ -35,22 +36,8 @@ class CRunContext {
   // update check ran and found a newer number, so the updater is to start.
   bool GeneratePage();
 
-  // Reads |fileName| line by line into |text| (emptied first), each line
-  // ended by "\n". False, after a box, when the file can't be opened.
-  bool ReadTextFile(const char* fileName, std::string& text);
-
   // Writes |page| to comic_out.htm. False, after a box, when it can't.
   bool WriteOutputPage(const std::string& page);
-
-  // Compares the update server's version page with version.txt.
-  bool CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater, int& serverData,
-                       int& serverProgram, int& serverUpdater);
-
-  // Asks the user, then replaces the updater by a verified download.
-  void UpdateUpdater(int serverData, int serverProgram, int serverUpdater);
-
-  // Records the three release numbers in version.txt. False when it can't.
-  bool WriteVersionFile(int program, int data, int updater);
 
   // Inserts |line| at the top of the message list.
   void InsertLine(const std::string& line) { host_.InsertLine(line); }

@@ -12,9 +12,9 @@
 #include "reader/core/rule_file.h"
 #include "reader/core/run_host.h"
 #include "reader/core/walk_watcher.h"
-#include "reader/core/web_access.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_retry.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

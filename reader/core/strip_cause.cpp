@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "reader/core/image_address.h"
-#include "reader/core/web_address.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/http_client.h"
 #include "reader/core/rule_file.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

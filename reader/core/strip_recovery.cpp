@@ -3,8 +3,8 @@
 #include "reader/core/image_address.h"
 #include "reader/core/image_size.h"
 #include "reader/core/strip_cause.h"
-#include "reader/core/web_access.h"
-#include "reader/core/web_address.h"
+#include "web/web_access.h"
+#include "web/web_address.h"
 
 namespace funnex {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/http_client.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_finder.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/http_client.h"
 #include "reader/core/reader_settings.h"
 #include "reader/core/run_host.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

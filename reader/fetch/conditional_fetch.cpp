@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

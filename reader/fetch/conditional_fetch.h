@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/http_client.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_retry.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

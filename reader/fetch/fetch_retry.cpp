@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {

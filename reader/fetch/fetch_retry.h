@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "reader/core/http_client.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

@@ -4,9 +4,9 @@
 #include "reader/core/image_address.h"
 #include "reader/core/strip_cause.h"
 #include "reader/core/strip_recovery.h"
-#include "reader/core/web_address.h"
 #include "reader/fetch/certain_fetches.h"
 #include "reader/fetch/conditional_fetch.h"
+#include "web/web_address.h"
 
 namespace funnex {
 

@@ -9,10 +9,10 @@
 #include "reader/core/reader_settings.h"
 #include "reader/core/rule_file.h"
 #include "reader/core/strip_finder.h"
-#include "reader/core/web_access.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_pool.h"
 #include "reader/fetch/fetch_retry.h"
+#include "web/web_access.h"
 
 namespace funnex {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "reader/core/http_client.h"
 #include "reader/core/worker.h"
 #include "reader/qt/reader_dialog.h"
+#include "web/http_client.h"
 
 namespace funnex {
 int CReaderApp::Run(int& argc, char** argv, const ReaderSettings& settings) {

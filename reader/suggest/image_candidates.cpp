@@ -7,8 +7,8 @@
 #include <set>
 
 #include "common/text_util.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/script_value.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "reader/core/rule_file.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/suggestion.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

@@ -9,31 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/http_client.h"
 #include "reader/core/image_size.h"
-#include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/suggestion.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {
-
-// Boxes a fetch may show go to standard error; nothing else is asked.
-class ErrorHost final : public RunHost {
- public:
-  explicit ErrorHost(std::FILE* err) : err_(err) {}
-  void InsertLine(const std::string&) override {}
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    std::fprintf(err_, "%s: %s\n", caption.c_str(), text.c_str());
-  }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void OpenDocument(const std::string&) override {}
-  void StartProgram(const std::string&) override {}
-
- private:
-  std::FILE* err_;
-};
 
 std::string Cause(const FetchOutcome& outcome) {
   switch (outcome.error) {
@@ -88,8 +71,6 @@ bool ReadFile(const std::string& name, std::string* text, std::string* error) {
 // A fetcher for the page and its images, made when first needed.
 class Fetcher {
  public:
-  explicit Fetcher(std::FILE* err) : host_(err) {}
-
   bool Ready(std::string* error) {
     if (web_) return true;
     std::string failure;
@@ -98,7 +79,7 @@ class Fetcher {
       *error = failure + ": " + std::strerror(errno);
       return false;
     }
-    web_ = std::make_unique<CWebAccess>(std::move(client), host_);
+    web_ = std::make_unique<CWebAccess>(std::move(client));
     return true;
   }
 
@@ -147,7 +128,6 @@ class Fetcher {
   }
 
  private:
-  ErrorHost host_;
   std::unique_ptr<CWebAccess> web_;
 };
 
@@ -170,7 +150,7 @@ int RunSuggest(const FunnexOptions& options, std::FILE* out, std::FILE* err) {
     return 2;
   }
   std::string page, pageUrl, error;
-  Fetcher fetcher(err);
+  Fetcher fetcher;
   const bool had = saved ? ReadFile(options.suggest, &page, &error)
                          : fetcher.FetchPage(request, &page, &pageUrl, &error);
   if (!had) {

@@ -9,11 +9,11 @@
 #include "reader/core/date_rule_text.h"
 #include "reader/core/image_address.h"
 #include "reader/core/rule_file.h"
-#include "reader/core/web_address.h"
 #include "reader/fetch/strip_fetcher.h"
 #include "reader/suggest/date_path.h"
 #include "reader/suggest/html_scan.h"
 #include "reader/suggest/rule_marker.h"
+#include "web/web_address.h"
 
 namespace funnex::suggest {
 namespace {

@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "fault_server.h"
-#include "reader/core/http_client.h"
 #include "reader/core/worker.h"
 #include "reader/qt/reader_dialog.h"
 #include "test_clock.h"
 #include "tests/temp_dir.h"
+#include "web/http_client.h"
 
 namespace funnex {
 namespace {

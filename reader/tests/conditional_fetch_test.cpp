@@ -10,10 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "reader/core/web_access.h"
-#include "recording_host.h"
 #include "scripted_site.h"
 #include "tests/temp_dir.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {
@@ -26,7 +25,7 @@ const std::string kPng2("\x89PNG\r\n\x1a\n day two", 16);
 
 class ConditionalFetchTest : public ::testing::Test {
  protected:
-  ConditionalFetchTest() : web_(NewClient(), host_, site_.port()) {
+  ConditionalFetchTest() : web_(NewClient(), site_.port()) {
     request_.host = "127.0.0.1";
     request_.port = site_.port();
     request_.path = "/strip";
@@ -49,7 +48,6 @@ class ConditionalFetchTest : public ::testing::Test {
 
   comics::testing::ScopedTempDir dir_;
   ScriptedSite site_;
-  RecordingHost host_;
   CWebAccess web_;
   HttpRequest request_;
   RetryPolicy retry_;

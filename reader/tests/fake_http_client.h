@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "reader/core/http_client.h"
-#include "reader/core/web_address.h"
+#include "web/http_client.h"
+#include "web/web_address.h"
 
 namespace funnex {
 

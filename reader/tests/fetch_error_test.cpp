@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "fault_server.h"
-#include "reader/core/http_client.h"
 #include "self_signed_endpoint.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/http_client.h"
 
 namespace funnex {
 namespace {

@@ -12,9 +12,8 @@
 #include <thread>
 
 #include "fault_server.h"
-#include "reader/core/web_access.h"
-#include "recording_host.h"
 #include "scripted_site.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {
@@ -91,7 +90,7 @@ class FetchWithRetryTest : public ::testing::Test {
     std::string failure;
     std::unique_ptr<HttpClient> client = NewHttpClient({}, &failure);
     EXPECT_NE(client, nullptr) << failure;
-    return CWebAccess(std::move(client), host_, port);
+    return CWebAccess(std::move(client), port);
   }
   static HttpRequest Request(int port, const std::string& path) {
     HttpRequest request;
@@ -106,8 +105,6 @@ class FetchWithRetryTest : public ::testing::Test {
     policy.pause = pause;
     return policy;
   }
-
-  RecordingHost host_;
 };
 
 TEST_F(FetchWithRetryTest, FailuresGetOneMoreTryAndTheLastAnswerCounts) {

@@ -16,11 +16,10 @@
 
 #include "fault_server.h"
 #include "process_runner.h"
-#include "reader/core/web_access.h"
-#include "recording_host.h"
 #include "self_signed_endpoint.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {
@@ -156,10 +155,9 @@ class BoundedFetchTest : public ::testing::Test {
     std::string failure;
     std::unique_ptr<HttpClient> client = NewHttpClient(options, &failure);
     EXPECT_NE(client, nullptr) << failure;
-    return CWebAccess(std::move(client), host_, port);
+    return CWebAccess(std::move(client), port);
   }
 
-  RecordingHost host_;
   comics::testing::ScopedTempDir dir_;
 };
 

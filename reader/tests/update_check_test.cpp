@@ -14,13 +14,13 @@
 
 #include "loopback_server.h"
 #include "reader/core/run_context.h"
-#include "reader/core/version_file.h"
 #include "reader/core/worker.h"
+#include "reader/update/update_check.h"
 #include "recording_host.h"
-#include "signing_key.h"
 #include "test_clock.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/tests/signing_key.h"
 
 namespace funnex {
 namespace {
@@ -39,6 +39,7 @@ const Box kQuestion{"Funnex",
                     "The updater program needs to be updated.  Press \"YES\" to update it now or "
                     "\"NO\" to leave it alone.",
                     true};
+const Box kNoDownloadFile{"Error", "Can't create file to hold downloads.", false};
 const Box kNotVerified{"Error Message",
                        "The new updater program could not be verified, so it was not installed.  "
                        "The updater you have is unchanged; the update will be offered again on "
@@ -96,17 +97,15 @@ class UpdateTest : public ::testing::Test {
   }
 
   CheckResult Check(RecordingHost& host) {
-    CRunContext context(host, NewClient(), settings_);
-    CheckResult r;
-    r.found = context.CheckForUpdates(r.newData, r.newProgram, r.newUpdater, r.server.data,
-                                      r.server.program, r.server.updater);
-    return r;
+    CWebAccess web(NewClient(), settings_.port);
+    const UpdateCheck check = CheckForUpdates(web, host, settings_.updateHost);
+    return {check.found(), check.newProgram, check.newData, check.newUpdater, check.server};
   }
 
-  // The server's numbers are data 7, program 6, updater 5.
+  // The server's numbers are program 6, data 7, updater 5.
   void Update(RecordingHost& host) {
-    CRunContext context(host, NewClient(), settings_);
-    context.UpdateUpdater(7, 6, 5);
+    CWebAccess web(NewClient(), settings_.port);
+    UpdateUpdater(web, host, settings_, {6, 7, 5});
   }
 
   WorkerResult Work() {
@@ -330,6 +329,22 @@ TEST_F(UpdateTest, UnverifiedDownloadLeavesUpdaterAndVersionFileAlone) {
     EXPECT_FALSE(std::filesystem::exists("temp.file"));
     EXPECT_EQ(host.boxes, (std::vector<Box>{kQuestion, kNotVerified}));
   }
+}
+
+TEST_F(UpdateTest, DownloadFileThatCannotBeCreatedIsReportedAndNothingIsAsked) {
+  const std::string updater = NewUpdaterBytes();
+  server_.Set(kUpdaterPath, {200, updater});
+  server_.Set(kSignaturePath, {200, key_.SignHex(updater)});
+  InstallOldUpdater();
+  std::filesystem::create_directory("temp.file");
+  WriteBytes("temp.file/inside", "kept");
+  host_.answerYes = true;
+  Update(host_);
+  EXPECT_EQ(host_.boxes, (std::vector<Box>{kQuestion, kNoDownloadFile, kNotVerified}));
+  EXPECT_TRUE(server_.requests().empty());
+  EXPECT_EQ(ReadBytes("Renovo"), kOldUpdater);
+  EXPECT_EQ(ReadBytes("version.txt"), VersionText(1, 1, 1));
+  EXPECT_EQ(ReadBytes("temp.file/inside"), "kept");
 }
 
 TEST_F(UpdateTest, UpdaterThatCannotBeReplacedIsReported) {

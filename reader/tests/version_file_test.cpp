@@ -1,4 +1,4 @@
-#include "reader/core/version_file.h"
+#include "reader/update/version_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/core/input_file.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 
@@ -22,9 +23,6 @@ class VersionFileTest : public ::testing::Test {
  protected:
   comics::testing::ScopedTempDir dir_;
   RecordingHost host_;
-  ReaderSettings settings_;
-  // No fetch happens here, so the context needs no HTTP client.
-  CRunContext context_{host_, nullptr, settings_};
 };
 
 TEST_F(VersionFileTest, WrittenNumbersReadBackTheSame) {
@@ -38,11 +36,11 @@ TEST_F(VersionFileTest, WrittenNumbersReadBackTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disk);
-    EXPECT_TRUE(context_.WriteVersionFile(c.numbers.program, c.numbers.data, c.numbers.updater));
+    EXPECT_TRUE(WriteVersionFile(c.numbers));
     EXPECT_EQ(ReadBytes("version.txt"), c.disk);
     std::string text;
-    ASSERT_TRUE(context_.ReadTextFile("version.txt", text));
-    EXPECT_EQ(ReadVersionRecord(context_, text), c.numbers);
+    ASSERT_TRUE(ReadInputFile(host_, "version.txt", text));
+    EXPECT_EQ(ReadVersionRecord(host_, text), c.numbers);
   }
   EXPECT_TRUE(host_.lines.empty());
   EXPECT_TRUE(host_.boxes.empty());
@@ -67,8 +65,7 @@ TEST_F(VersionFileTest, ReadsEachNumberBehindItsFirstKeyWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     RecordingHost host;
-    CRunContext context(host, nullptr, settings_);
-    EXPECT_EQ(ReadVersionRecord(context, c.text), c.numbers);
+    EXPECT_EQ(ReadVersionRecord(host, c.text), c.numbers);
     EXPECT_EQ(host.lines, std::vector<std::string>(c.errorLines, kParseError));
   }
 }
@@ -76,7 +73,7 @@ TEST_F(VersionFileTest, ReadsEachNumberBehindItsFirstKeyWord) {
 TEST_F(VersionFileTest, FailedWriteKeepsTheOldFileWhole) {
   WriteBytes("version.txt", "program1.\r\ndata1.\r\nupdater1.\r\n");
   comics::testing::MakeReadOnly("version.txt");
-  EXPECT_FALSE(context_.WriteVersionFile(3, 12, 2));
+  EXPECT_FALSE(WriteVersionFile({3, 12, 2}));
   EXPECT_EQ(ReadBytes("version.txt"), "program1.\r\ndata1.\r\nupdater1.\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                           std::filesystem::directory_iterator()),

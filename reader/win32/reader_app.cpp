@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "reader/core/http_client.h"
 #include "reader/core/worker.h"
 #include "reader/win32/reader_dialog.h"
+#include "web/http_client.h"
 
 namespace funnex {
 int CReaderApp::Run(const ReaderSettings& settings) {

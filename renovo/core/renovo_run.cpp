@@ -6,38 +6,24 @@
 #include "common/comics_files.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
-#include "reader/core/run_host.h"
-#include "reader/core/signature.h"
-#include "reader/core/version_text.h"
-#include "reader/core/web_access.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_install.h"
 #include "renovo/core/release_manifest.h"
 #include "renovo/core/release_record.h"
 #include "renovo/core/rules_install.h"
-#include "renovo/core/sha256.h"
+#include "web/sha256.h"
+#include "web/signature.h"
+#include "web/version_text.h"
+#include "web/web_access.h"
 
 namespace renovo {
 namespace {
 
+using funnex::Sha256Hex;
+
 constexpr size_t kMaxVersionPage = 64 * 1024;
 constexpr size_t kMaxSignature = 1024;
 constexpr char kNothingInstalled[] = "; nothing was installed.";
-
-// The web access reports only a file it can't create; Renovo fetches into
-// memory alone, so every call here is a failure line at most.
-class WebHost final : public funnex::RunHost {
- public:
-  explicit WebHost(Reporter& reporter) : reporter_(reporter) {}
-  void InsertLine(const std::string& line) override { reporter_.Line(line); }
-  void ShowMessage(const std::string&, const std::string& text) override { reporter_.Line(text); }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void OpenDocument(const std::string&) override {}
-  void StartProgram(const std::string&) override {}
-
- private:
-  Reporter& reporter_;
-};
 
 // The data number of the release installed last: Renovo's record, or where
 // there is none yet, the one version.txt gives. A record or a number that is
@@ -80,8 +66,8 @@ std::vector<InstallFile> FilesToInstall(const ReleaseManifest& manifest,
   if (comics::ReadWholeFile(comics::kVersionFile, &text)) {
     funnex::VersionRecord version = funnex::ReadVersionText(text);
     version.data = manifest.data;
-    files.push_back({comics::kVersionFile,
-                     comics::ToWindowsText(funnex::VersionFileText(version))});
+    files.push_back(
+        {comics::kVersionFile, comics::ToWindowsText(funnex::VersionFileText(version))});
   }
   files.push_back({kBaseCopyFileName, std::move(fetched[0].bytes)});
   files.push_back({kOfferedFileName, catalogue.offered});
@@ -132,8 +118,7 @@ class Update {
   // is announced or arrives at another size fails. False after one failure
   // line.
   bool Fetch(const std::string& path, size_t maxBytes, long long expectedSize, std::string* body) {
-    const funnex::FetchOutcome outcome =
-        web_.FetchRequest(Request(path), *body, maxBytes);
+    const funnex::FetchOutcome outcome = web_.FetchRequest(Request(path), *body, maxBytes);
     if (!outcome.sent) {
       Fail("Can't reach the update server " + settings_.updateHost + kNothingInstalled);
     } else if (outcome.status != 200) {
@@ -165,9 +150,10 @@ class Update {
     const funnex::VersionRecord local = funnex::ReadVersionText(text, &missing);
     if (!missing.empty() && missing.front() == "program") return;
     if (serverProgram <= local.program) return;
-    reporter_.Line("A new release of the programs is out; Renovo does not install programs.  "
-                   "Get it from http://" + settings_.updateHost + kReleasePage +
-                   " (on Linux, from your package manager).");
+    reporter_.Line(
+        "A new release of the programs is out; Renovo does not install programs.  "
+        "Get it from http://" +
+        settings_.updateHost + kReleasePage + " (on Linux, from your package manager).");
   }
 
   // The signed manifest of release |data|. False after one failure line.
@@ -178,7 +164,8 @@ class Update {
         !Fetch(ReleasePath(data, "manifest.txt.sig"), kMaxSignature, -1, &signature)) {
       return false;
     }
-    if (!funnex::VerifyEd25519(text, comics::WithoutTrailingLineEnds(signature), settings_.publicKey)) {
+    if (!funnex::VerifyEd25519(text, comics::WithoutTrailingLineEnds(signature),
+                               settings_.publicKey)) {
       Fail("The manifest of " + name + " is not signed with the update key" + kNothingInstalled);
       return false;
     }
@@ -241,9 +228,9 @@ class Update {
     if (!renovo::InstallRelease(files, &error, &unfinished)) {
       // Past the journal the new release is committed: the next start
       // completes it, so "nothing was installed" would be untrue.
-      return Fail("Data release " + std::to_string(data) + " could not be installed: " + error +
-                  (unfinished ? "; Renovo completes the install when it next starts."
-                              : kNothingInstalled));
+      return Fail(
+          "Data release " + std::to_string(data) + " could not be installed: " + error +
+          (unfinished ? "; Renovo completes the install when it next starts." : kNothingInstalled));
     }
     reporter_.Line("Installed data release " + std::to_string(data) + ".");
     for (const std::string& line : rules.news) reporter_.Line(line);
@@ -277,8 +264,7 @@ int RunRenovo(const RenovoSettings& settings, std::unique_ptr<funnex::HttpClient
     case Recovery::kCleared:
       break;
   }
-  WebHost host(reporter);
-  funnex::CWebAccess web(std::move(client), host, settings.port);
+  funnex::CWebAccess web(std::move(client), settings.port);
   reporter.Line("Asking " + settings.updateHost + " for new data.");
   return Update(settings, web, reporter).Run();
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/http_client.h"
 #include "renovo/core/reporter.h"
+#include "web/http_client.h"
 
 namespace renovo {
 

@@ -6,10 +6,12 @@
 
 #include "common/text_file.h"
 #include "renovo/core/rule_merge.h"
-#include "renovo/core/sha256.h"
+#include "web/sha256.h"
 
 namespace renovo {
 namespace {
+
+using funnex::Sha256Hex;
 
 constexpr char kKeptWhole[] =
     "Your comics.ini has changes of your own, so it was kept; the release's comics.ini is "

@@ -15,11 +15,13 @@
 
 #include "process_runner.h"
 #include "release_server.h"
-#include "renovo/core/sha256.h"
 #include "tests/test_platform.h"
+#include "web/sha256.h"
 
 namespace renovo {
 namespace {
+
+using funnex::Sha256Hex;
 
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;

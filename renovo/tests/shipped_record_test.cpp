@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/core/version_text.h"
 #include "renovo/core/own_strips.h"
 #include "renovo/core/release_record.h"
-#include "renovo/core/sha256.h"
 #include "tests/temp_dir.h"
+#include "web/sha256.h"
+#include "web/version_text.h"
 
 namespace renovo {
 namespace {
+
+using funnex::Sha256Hex;
 
 TEST(ShippedRecordTest, NamesTheSampleDataAsItIs) {
   const std::string data = COMICS_SOURCE_DIR "/data/";

@@ -14,14 +14,16 @@
 
 #include "process_runner.h"
 #include "release_server.h"
-#include "renovo/core/sha256.h"
 #include "selector/core/catalogue_file.h"
 #include "selector/core/template_page.h"
 #include "selector/qt/selection_app.h"
 #include "selector/qt/selection_dialog.h"
+#include "web/sha256.h"
 
 namespace renovo {
 namespace {
+
+using funnex::Sha256Hex;
 
 using comics::testing::ReadBytes;
 using comics::testing::WriteBytes;

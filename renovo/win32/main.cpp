@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/http_client.h"
 #include "renovo/core/command_line.h"
 #include "renovo/core/program_settings.h"
 #include "renovo/win32/renovo_dialog.h"
+#include "web/http_client.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   renovo::RenovoCommand command;

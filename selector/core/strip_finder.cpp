@@ -1,20 +1,10 @@
 #include "selector/core/strip_finder.h"
 
 #include "reader/core/strip_cause.h"
-#include "reader/core/web_address.h"
 #include "reader/suggest/suggestion.h"
+#include "web/web_address.h"
 
 namespace pikora {
-
-// Fetches to a string never show a box; nothing else is asked.
-class StripFinder::QuietHost final : public funnex::RunHost {
- public:
-  void InsertLine(const std::string&) override {}
-  void ShowMessage(const std::string&, const std::string&) override {}
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void OpenDocument(const std::string&) override {}
-  void StartProgram(const std::string&) override {}
-};
 
 namespace {
 
@@ -39,7 +29,7 @@ StripProposal TakeRules(const funnex::suggest::Suggestion& s, const std::string&
 
 StripFinder::StripFinder(std::unique_ptr<funnex::HttpClient> client,
                          const funnex::HttpClientOptions& bounds)
-    : host_(std::make_unique<QuietHost>()), web_(std::move(client), *host_), bounds_(bounds) {}
+    : web_(std::move(client)), bounds_(bounds) {}
 
 StripFinder::~StripFinder() = default;
 

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "reader/core/http_client.h"
-#include "reader/core/run_host.h"
-#include "reader/core/web_access.h"
 #include "selector/core/strip_addition.h"
+#include "web/http_client.h"
+#include "web/web_access.h"
 
 namespace pikora {
 
@@ -59,8 +58,6 @@ class StripFinder {
   FoundStrip Find(const std::string& address, std::time_t now);
 
  private:
-  class QuietHost;
-  std::unique_ptr<QuietHost> host_;
   funnex::CWebAccess web_;
   funnex::HttpClientOptions bounds_;
 };

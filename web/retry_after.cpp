@@ -1,4 +1,4 @@
-#include "reader/core/retry_after.h"
+#include "web/retry_after.h"
 
 namespace funnex {
 

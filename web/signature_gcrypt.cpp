@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "reader/core/signature.h"
+#include "web/signature.h"
 
 namespace funnex {
 namespace {

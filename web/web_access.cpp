@@ -1,6 +1,7 @@
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -34,39 +35,33 @@ class FileCloser {
 
 }  // namespace
 
-CWebAccess::CWebAccess(std::unique_ptr<HttpClient> client, RunHost& host, int port)
-    : client_(std::move(client)), host_(host), port_(port) {}
+CWebAccess::CWebAccess(std::unique_ptr<HttpClient> client, int port)
+    : client_(std::move(client)), port_(port) {}
 
-FetchOutcome CWebAccess::FetchToString(const std::string& host, const std::string& path,
-                                       std::string& text, size_t maxBytes) {
-  return Fetch(host, path, "", text, false, maxBytes);
-}
-
-FetchOutcome CWebAccess::FetchToFile(const std::string& host, const std::string& path,
-                                     const std::string& fileName) {
-  std::string unused;
-  return Fetch(host, path, fileName, unused, true);
-}
-
-FetchOutcome CWebAccess::Fetch(const std::string& host, const std::string& path,
-                               const std::string& fileName, std::string& text, bool toFile,
-                               size_t maxBytes) {
-  std::FILE* file = nullptr;
-  if (toFile) {
-    file = std::fopen(fileName.c_str(), "w+b");
-    if (file == nullptr) {
-      host_.ShowMessage("Error", "Can't create file to hold downloads.");
-      return {};
-    }
-  }
-  FileCloser closer(file);
+HttpRequest CWebAccess::Request(const std::string& host, const std::string& path) const {
   HttpRequest request;
   request.host = host;
   request.port = port_;
   request.path = path;
-  FetchOutcome outcome = Send(request, file, text, maxBytes);
+  return request;
+}
+
+FetchOutcome CWebAccess::FetchToString(const std::string& host, const std::string& path,
+                                       std::string& text, size_t maxBytes) {
+  return Send(Request(host, path), nullptr, text, maxBytes);
+}
+
+FileFetchOutcome CWebAccess::FetchToFile(const std::string& host, const std::string& path,
+                                         const std::string& fileName) {
+  FileFetchOutcome outcome;
+  std::FILE* file = std::fopen(fileName.c_str(), "w+b");
+  if (file == nullptr) return outcome;
+  outcome.created = true;
+  FileCloser closer(file);
+  std::string unused;
+  outcome.fetch = Send(Request(host, path), file, unused, SIZE_MAX);
   // A file that can't be closed cleanly does not hold the whole body.
-  if (file != nullptr && !closer.Close()) outcome.finished = false;
+  if (!closer.Close()) outcome.fetch.finished = false;
   return outcome;
 }
 

@@ -1,5 +1,4 @@
-// The weekly update check against the update server, and the replacement of
-// the updater program by a signed download.
+#include "reader/update/update_check.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +8,10 @@
 
 #include "common/text_file.h"
 #include "common/text_util.h"
+#include "reader/core/input_file.h"
 #include "reader/core/make_executable.h"
-#include "reader/core/run_context.h"
-#include "reader/core/signature.h"
-#include "reader/core/version_file.h"
+#include "reader/update/version_file.h"
+#include "web/signature.h"
 
 namespace funnex {
 namespace {
@@ -21,6 +20,7 @@ constexpr char kVersionPage[] = "/Software/comicversion.htm";
 constexpr char kDownloadDirectory[] = "/Software/files/";
 constexpr char kSignatureSuffix[] = ".sig";
 constexpr char kDownloadFile[] = "temp.file";
+constexpr char kNoDownloadFile[] = "Can't create file to hold downloads.";
 // Far more than the version page and a signature need; a longer body is
 // broken off rather than held in memory.
 constexpr size_t kMaxVersionPage = 64 * 1024;
@@ -41,9 +41,15 @@ bool ArrivedWhole(const FetchOutcome& outcome) {
 
 // Downloads the updater into temp.file and its signature beside it. True only
 // when temp.file then holds exactly the bytes that the update key signed.
-bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
+// When temp.file can't be created, says so in a box and asks for nothing.
+bool DownloadSignedUpdater(CWebAccess& web, RunHost& host, const ReaderSettings& settings) {
   const std::string path = kDownloadDirectory + settings.updaterName;
-  if (!ArrivedWhole(web.FetchToFile(settings.updateHost, path, kDownloadFile))) return false;
+  const FileFetchOutcome download = web.FetchToFile(settings.updateHost, path, kDownloadFile);
+  if (!download.created) {
+    host.ShowMessage("Error", kNoDownloadFile);
+    return false;
+  }
+  if (!ArrivedWhole(download.fetch)) return false;
   std::string signature;
   if (!ArrivedWhole(web.FetchToString(settings.updateHost, path + kSignatureSuffix, signature,
                                       kMaxSignature))) {
@@ -56,46 +62,41 @@ bool DownloadSignedUpdater(CWebAccess& web, const ReaderSettings& settings) {
 
 }  // namespace
 
-bool CRunContext::CheckForUpdates(bool& newData, bool& newProgram, bool& newUpdater,
-                                  int& serverData, int& serverProgram, int& serverUpdater) {
-  newData = newProgram = newUpdater = false;
+UpdateCheck CheckForUpdates(CWebAccess& web, RunHost& host, const std::string& updateHost) {
+  UpdateCheck check;
   std::string text;
-  web_.FetchToString(settings_.updateHost, kVersionPage, text, kMaxVersionPage);
-  if (text.empty()) return false;
-  const VersionRecord server = ReadVersionRecord(*this, text);
-  serverProgram = server.program;
-  serverData = server.data;
-  serverUpdater = server.updater;
+  web.FetchToString(updateHost, kVersionPage, text, kMaxVersionPage);
+  if (text.empty()) return check;
+  check.server = ReadVersionRecord(host, text);
 
-  ReadTextFile(kVersionFileName, text);
-  if (text.empty()) return false;
-  const VersionRecord local = ReadVersionRecord(*this, text);
+  ReadInputFile(host, kVersionFileName, text);
+  if (text.empty()) return check;
+  const VersionRecord local = ReadVersionRecord(host, text);
 
-  newProgram = server.program > local.program;
-  newData = server.data > local.data;
-  newUpdater = server.updater > local.updater;
-  return newData || newProgram || newUpdater;
+  check.newProgram = check.server.program > local.program;
+  check.newData = check.server.data > local.data;
+  check.newUpdater = check.server.updater > local.updater;
+  return check;
 }
 
-// Nothing of the installed updater or of version.txt changes unless the
-// download is complete and carries a valid signature; the new file then
-// takes the old one's place in one rename.
-void CRunContext::UpdateUpdater(int serverData, int serverProgram, int serverUpdater) {
-  if (!host_.AskYesNo("Funnex", kQuestion)) return;
-  if (!DownloadSignedUpdater(web_, settings_)) {
+// The new file takes the old one's place in one rename.
+void UpdateUpdater(CWebAccess& web, RunHost& host, const ReaderSettings& settings,
+                   const VersionRecord& server) {
+  if (!host.AskYesNo("Funnex", kQuestion)) return;
+  if (!DownloadSignedUpdater(web, host, settings)) {
     std::remove(kDownloadFile);
-    host_.ShowMessage("Error Message", kNotVerified);
+    host.ShowMessage("Error Message", kNotVerified);
     return;
   }
   if (!MakeExecutable(kDownloadFile) ||
-      !comics::ReplaceFileAtomically(kDownloadFile, settings_.updaterName)) {
+      !comics::ReplaceFileAtomically(kDownloadFile, settings.updaterName)) {
     const std::string reason = std::strerror(errno);
     std::remove(kDownloadFile);
-    host_.ShowMessage("Error Message", "The new updater program could not take the place of " +
-                                           settings_.updaterName + ":  " + reason);
+    host.ShowMessage("Error Message", "The new updater program could not take the place of " +
+                                          settings.updaterName + ":  " + reason);
     return;
   }
-  WriteVersionFile(serverProgram, serverData, serverUpdater);
+  WriteVersionFile(server);
 }
 
 }  // namespace funnex

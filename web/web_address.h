@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/http_client.h"
+#include "web/http_client.h"
 
 namespace funnex {
 

@@ -14,10 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "reader/core/web_access.h"
-#include "recording_host.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
+#include "web/web_access.h"
 
 namespace funnex {
 namespace {
@@ -68,7 +67,7 @@ class WebAccessServerTest : public ::testing::Test {
     std::string failure;
     std::unique_ptr<HttpClient> client = NewHttpClient(options, &failure);
     EXPECT_NE(client, nullptr) << failure;
-    return CWebAccess(std::move(client), host_, port != 0 ? port : port_);
+    return CWebAccess(std::move(client), port != 0 ? port : port_);
   }
 
   HttpRequest Request(const std::string& path) const {
@@ -96,7 +95,6 @@ class WebAccessServerTest : public ::testing::Test {
 
   int port_ = 0;
   size_t logStart_ = 0;
-  RecordingHost host_;
   comics::testing::ScopedTempDir dir_;
 };
 
@@ -126,11 +124,11 @@ TEST_F(WebAccessServerTest, DeliversTheBodyOfEveryResponse) {
     EXPECT_TRUE(toString.complete());
 
     WriteBytes("body.bin", "old contents, longer than some of the bodies");
-    FetchOutcome toFile = web.FetchToFile(kHost, c.path, "body.bin");
+    FileFetchOutcome toFile = web.FetchToFile(kHost, c.path, "body.bin");
     EXPECT_EQ(ReadBytes("body.bin"), c.body);
-    EXPECT_TRUE(toFile.complete());
+    EXPECT_TRUE(toFile.created);
+    EXPECT_TRUE(toFile.fetch.complete());
   }
-  EXPECT_TRUE(host_.boxes.empty());
 }
 
 TEST_F(WebAccessServerTest, SendsNoCachePragmaAndAgentButNoReferer) {
@@ -208,9 +206,10 @@ TEST_F(WebAccessServerTest, UnreachableHostDeliversNothing) {
   EXPECT_FALSE(outcome.sent);
   EXPECT_FALSE(outcome.complete());
   EXPECT_EQ(outcome.error, FetchError::kConnect);
-  web.FetchToFile(kHost, "/sized", "body.bin");
+  const FileFetchOutcome toFile = web.FetchToFile(kHost, "/sized", "body.bin");
+  EXPECT_TRUE(toFile.created);
+  EXPECT_FALSE(toFile.fetch.sent);
   EXPECT_EQ(ReadBytes("body.bin"), "");
-  EXPECT_TRUE(host_.boxes.empty());
 }
 
 // Redirects that lead off the web, or nowhere, deliver nothing.
@@ -338,14 +337,12 @@ TEST_F(WebAccessServerTest, OneClientServesSeveralThreadsAtOnce) {
   }
 }
 
-TEST_F(WebAccessServerTest, FileThatCannotBeCreatedShowsABoxAndSendsNothing) {
+TEST_F(WebAccessServerTest, FileThatCannotBeCreatedIsToldAndNothingIsSent) {
   MarkLog();
-  FetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
-  const std::vector<RecordingHost::Box> expected = {
-      {"Error", "Can't create file to hold downloads."}};
-  EXPECT_EQ(host_.boxes, expected);
+  const FileFetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
+  EXPECT_FALSE(outcome.created);
   EXPECT_TRUE(Requests().empty());
-  EXPECT_FALSE(outcome.sent);
+  EXPECT_FALSE(outcome.fetch.sent);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "renovo/core/sha256.h"
+#include "web/sha256.h"
 
-namespace renovo {
+namespace funnex {
 
 std::string Sha256Hex(std::string_view bytes) {
   // The signature check may have initialised the library already.
@@ -26,4 +26,4 @@ std::string Sha256Hex(std::string_view bytes) {
   return hex;
 }
 
-}  // namespace renovo
+}  // namespace funnex

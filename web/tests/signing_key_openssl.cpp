@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "signing_key.h"
+#include "web/tests/signing_key.h"
 
 namespace funnex::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <utility>
 
-#include "reader/core/http_client.h"
-#include "reader/core/retry_after.h"
-#include "reader/core/web_address.h"
+#include "web/http_client.h"
+#include "web/retry_after.h"
+#include "web/web_address.h"
 
 namespace funnex {
 namespace {

@@ -1,4 +1,4 @@
-#include "reader/core/retry_after.h"
+#include "web/retry_after.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@ TEST(ParseRetryAfterTest, Values) {
       {"5s", -1},
       {"1.5", -1},
       {"5 5", -1},
+      {"5, 6", -1},
+      {"\r5", -1},
       {"Wed, 21 Oct 2015 07:28:00 GMT", -1},
   };
   for (const Case& c : cases) {

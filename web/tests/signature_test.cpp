@@ -1,13 +1,13 @@
 // Ed25519 verification on whichever library the platform links.
 
-#include "reader/core/signature.h"
+#include "web/signature.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-#include "signing_key.h"
+#include "web/tests/signing_key.h"
 
 namespace funnex {
 namespace {

@@ -1,4 +1,4 @@
-#include "reader/core/signature.h"
+#include "web/signature.h"
 
 namespace funnex {
 namespace {

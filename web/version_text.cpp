@@ -1,4 +1,4 @@
-#include "reader/core/version_text.h"
+#include "web/version_text.h"
 
 #include <climits>
 

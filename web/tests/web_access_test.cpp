@@ -1,6 +1,6 @@
 // CWebAccess on the platform's HTTP client, against a real HTTP server on loopback.
 
-#include "reader/core/web_access.h"
+#include "web/web_access.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "recording_host.h"
 #include "tests/temp_dir.h"
 #include "tests/test_platform.h"
 
@@ -76,7 +75,7 @@ class WebAccessTest : public ::testing::Test {
     std::string failure;
     std::unique_ptr<HttpClient> client = NewHttpClient(options, &failure);
     EXPECT_NE(client, nullptr) << failure;
-    return CWebAccess(std::move(client), host_, port != 0 ? port : port_);
+    return CWebAccess(std::move(client), port != 0 ? port : port_);
   }
 
   // The paths of the requests that reached the server, in order.
@@ -103,7 +102,6 @@ class WebAccessTest : public ::testing::Test {
     return lastHeaders_;
   }
 
-  RecordingHost host_;
   ScopedTempDir dir_;
 
  private:
@@ -214,11 +212,11 @@ TEST_F(WebAccessTest, DeliversTheBodyOfEveryResponse) {
     EXPECT_TRUE(toString.complete());
 
     WriteBytes("body.bin", "old contents, longer than some of the bodies");
-    FetchOutcome toFile = web.FetchToFile(kHost, c.path, "body.bin");
+    FileFetchOutcome toFile = web.FetchToFile(kHost, c.path, "body.bin");
     EXPECT_EQ(ReadBytes("body.bin"), c.body);
-    EXPECT_TRUE(toFile.complete());
+    EXPECT_TRUE(toFile.created);
+    EXPECT_TRUE(toFile.fetch.complete());
   }
-  EXPECT_TRUE(host_.boxes.empty());
 }
 
 TEST_F(WebAccessTest, SendsNoCachePragmaAndAgentButNoReferer) {
@@ -329,9 +327,10 @@ TEST_F(WebAccessTest, UnreachableHostDeliversNothing) {
   EXPECT_FALSE(outcome.sent);
   EXPECT_FALSE(outcome.complete());
 
-  web.FetchToFile(kHost, "/sized", "body.bin");
+  const FileFetchOutcome toFile = web.FetchToFile(kHost, "/sized", "body.bin");
+  EXPECT_TRUE(toFile.created);
+  EXPECT_FALSE(toFile.fetch.sent);
   EXPECT_EQ(ReadBytes("body.bin"), "");
-  EXPECT_TRUE(host_.boxes.empty());
 }
 
 // Redirects that lead off the web, or nowhere, deliver nothing.
@@ -413,11 +412,10 @@ TEST_F(WebAccessTest, UnsafeAddressesAreNeverRequested) {
     EXPECT_EQ(text, kBefore);
     EXPECT_FALSE(outcome.sent);
     WriteBytes("body.bin", "old");
-    web.FetchToFile(e.host, e.path, "body.bin");
+    EXPECT_FALSE(web.FetchToFile(e.host, e.path, "body.bin").fetch.sent);
     EXPECT_EQ(ReadBytes("body.bin"), "");
   }
   EXPECT_TRUE(Requests().empty());
-  EXPECT_TRUE(host_.boxes.empty());
 }
 
 TEST_F(WebAccessTest, SafeAddressesAreBareHostsAndAbsolutePaths) {
@@ -434,13 +432,11 @@ TEST_F(WebAccessTest, SafeAddressesAreBareHostsAndAbsolutePaths) {
   }
 }
 
-TEST_F(WebAccessTest, FileThatCannotBeCreatedShowsABoxAndSendsNothing) {
-  FetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
-  const std::vector<RecordingHost::Box> expected = {
-      {"Error", "Can't create file to hold downloads."}};
-  EXPECT_EQ(host_.boxes, expected);
+TEST_F(WebAccessTest, FileThatCannotBeCreatedIsToldAndNothingIsSent) {
+  const FileFetchOutcome outcome = Web().FetchToFile(kHost, "/sized", "no_such_dir/body.bin");
+  EXPECT_FALSE(outcome.created);
   EXPECT_TRUE(Requests().empty());
-  EXPECT_FALSE(outcome.sent);
+  EXPECT_FALSE(outcome.fetch.sent);
   EXPECT_FALSE(std::filesystem::exists("no_such_dir"));
 }
 

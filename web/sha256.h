@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace renovo {
+namespace funnex {
 
 // The SHA-256 digest of |bytes| as 64 lower-case hex digits. One definition
 // per crypto library: OpenSSL on Linux, libgcrypt on Windows.
 std::string Sha256Hex(std::string_view bytes);
 
-}  // namespace renovo
+}  // namespace funnex

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "reader/core/signature.h"
+#include "web/signature.h"
 
 namespace funnex {
 namespace {

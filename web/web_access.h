@@ -6,19 +6,26 @@
 #include <memory>
 #include <string>
 
-#include "reader/core/http_client.h"
-#include "reader/core/run_host.h"
+#include "web/http_client.h"
 
 namespace funnex {
 
-// The reader's one door to the web. Every fetch of a run is a call on the one
-// instance that the run context holds.
+// What became of a fetch into a file.
+struct FileFetchOutcome {
+  // False when the file could not be created; no request was then sent.
+  bool created = false;
+  FetchOutcome fetch;
+};
+
+// The programs' one door to the web. Every fetch of a run is a call on the
+// one instance that the run holds. It shows nothing itself: what fails is
+// told in what the calls return, and the callers tell the user.
 class CWebAccess {
  public:
   static constexpr int kDefaultPort = 80;
 
   // Takes over |client|, whose life frames the network library's.
-  CWebAccess(std::unique_ptr<HttpClient> client, RunHost& host, int port = kDefaultPort);
+  explicit CWebAccess(std::unique_ptr<HttpClient> client, int port = kDefaultPort);
 
   CWebAccess(const CWebAccess&) = delete;
   CWebAccess& operator=(const CWebAccess&) = delete;
@@ -31,19 +38,14 @@ class CWebAccess {
                              size_t maxBytes = SIZE_MAX);
 
   // Creates or truncates |fileName| and writes the response body into it.
-  FetchOutcome FetchToFile(const std::string& host, const std::string& path,
-                           const std::string& fileName);
-
-  // The routine behind both: with |toFile| the body goes to |fileName| and
-  // |text| is never touched. The body of every response is delivered, error
-  // pages included. When the file can't be created, shows the box "Can't
-  // create file to hold downloads." and sends no request; every other failure
-  // is silent and keeps what was delivered before it. An address that is not
+  // When the file can't be created, sends no request and says so in
+  // |created|. A file that can't be closed cleanly counts as unfinished.
+  //
+  // Both fetches deliver the body of every response, error pages included;
+  // a failure keeps what was delivered before it. An address that is not
   // safe is never requested: nothing arrives, as from a host out of reach.
-  // Fetches to a string may run on several threads at once; a fetch to a
-  // file, which may show a box, runs on the worker thread only.
-  FetchOutcome Fetch(const std::string& host, const std::string& path, const std::string& fileName,
-                     std::string& text, bool toFile, size_t maxBytes = SIZE_MAX);
+  FileFetchOutcome FetchToFile(const std::string& host, const std::string& path,
+                               const std::string& fileName);
 
   // Fetches |request| as it stands, its scheme and port included, and
   // appends the body to |text| as FetchToString does. An unsafe address is
@@ -60,8 +62,10 @@ class CWebAccess {
   FetchOutcome Send(const HttpRequest& request, std::FILE* file, std::string& text,
                     size_t maxBytes);
 
+  // A GET of http://host:port_/path.
+  HttpRequest Request(const std::string& host, const std::string& path) const;
+
   std::unique_ptr<HttpClient> client_;
-  RunHost& host_;
   int port_;
 };
 
