@@ -12,6 +12,7 @@
 #include "common/text_file.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "reader/fetch/certain_fetches.h"
 #include "reader/fetch/fetch_cache.h"
 #include "tests/temp_dir.h"
@@ -70,7 +71,7 @@ void BM_ApplyRules(benchmark::State& state) {
   CRunContext context(host, nullptr, settings);
   for (auto _ : state) {
     std::string work = page;
-    ApplyRules(work, kNow, context.ruleRun());
+    ApplyRules(work, kNow, context.access());
     benchmark::DoNotOptimize(work.data());
   }
   state.counters["page_bytes"] = static_cast<double>(page.size());

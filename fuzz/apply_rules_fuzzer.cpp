@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "reader/tests/fake_http_client.h"
 #include "reader/tests/recording_host.h"
 
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.maxFetchesInFlight = inFlight;
   settings.maxFetchesPerHost = perHost;
   funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(shared), settings);
-  ApplyRules(page, kTuesday, context.ruleRun());
+  ApplyRules(page, kTuesday, context.access());
 
   for (const std::string& token : tokens) {
     Check(page.find(token) == std::string::npos, "every token of a used rule is gone");

@@ -20,6 +20,7 @@
 #include "reader/core/image_address.h"
 #include "reader/core/rule_lines.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "reader/fetch/strip_fetcher.h"
 #include "recording_host.h"
 #include "selector/core/catalogue_file.h"
@@ -282,7 +283,7 @@ TEST(DataSetTest, EveryDateRuleStripShowsTheDaysPicture) {
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, nullptr, settings);
     std::string line = entry->htmlLine;
-    ApplyRules(line, strip.day, context.ruleRun());
+    ApplyRules(line, strip.day, context.access());
     EXPECT_EQ(ImageSource(line), strip.image);
     if (strip.excerpt != nullptr) {
       const std::string image = strip.image;
@@ -379,7 +380,7 @@ TEST(DataSetTest, SamplePageShowsEveryStrip) {
     funnex::ReaderSettings settings;
     funnex::CRunContext context(host, std::make_unique<funnex::FakeHttpClient>(web), settings);
     std::string page = everyStrip;
-    ApplyRules(page, day.now, context.ruleRun());
+    ApplyRules(page, day.now, context.access());
 
     for (const WebStrip& strip : kWebStrips) {
       if (!IsSampleDay(strip)) continue;
@@ -427,7 +428,7 @@ TEST(DataSetTest, AFailedStripShowsTheCard) {
       std::make_unique<funnex::FakeHttpClient>(std::make_shared<funnex::FakeHttpClient::Shared>()),
       settings);
   std::string page = EveryStripTemplate();
-  ApplyRules(page, kTuesday15, context.ruleRun());
+  ApplyRules(page, kTuesday15, context.access());
   size_t cards = 0;
   for (size_t at = page.find("<img src=\""); at != std::string::npos;
        at = page.find("<img src=\"", at + 1)) {

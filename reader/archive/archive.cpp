@@ -90,7 +90,7 @@ std::vector<PageImage> PlanImages(const std::vector<ImageSource>& sources,
 // Fetches the remote images side by side and reads the local ones. An
 // image |early| fetched during the walk is taken from it; the others are
 // fetched now, on |early|'s pool when there is one.
-void GatherImages(const ArchiveAccess& access, EarlyImages* early, std::vector<PageImage>* images) {
+void GatherImages(const RunAccess& access, EarlyImages* early, std::vector<PageImage>* images) {
   const ReaderSettings& settings = access.settings;
   std::unique_ptr<FetchPool> ownPool;
   if (early == nullptr) {
@@ -278,7 +278,7 @@ std::string NotArchivedNote(const std::string& problem) {
          "): shown from its site</small>";
 }
 
-bool ArchiveDay(const ArchiveAccess& access, const std::string& page, long day, long today,
+bool ArchiveDay(const RunAccess& access, const std::string& page, long day, long today,
                 std::time_t now, EarlyImages* early) {
   const ReaderSettings& settings = access.settings;
   RunHost& host = access.host;

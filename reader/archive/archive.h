@@ -8,12 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "reader/core/reader_settings.h"
-#include "reader/core/run_host.h"
-#include "reader/fetch/fetch_cache.h"
-#include "reader/fetch/fetch_retry.h"
+#include "reader/core/run_access.h"
 #include "web/http_client.h"
-#include "web/web_access.h"
 
 namespace funnex {
 
@@ -45,16 +41,6 @@ std::string NotArchivedNote(const std::string& problem);
 // The mark put behind an image identical to one of the day before.
 constexpr char kSameAsYesterday[] = "<small class=\"archive-same\"> same as yesterday</small>";
 
-// What filing a day takes from the run. Everything named must outlive the
-// filing, and the images fetched early (early_images.h).
-struct ArchiveAccess {
-  CWebAccess& web;
-  FetchCache* cache;  // may be null
-  RetryPolicy retry;  // its |cancel| ends a pause when the run is abandoned
-  const ReaderSettings& settings;
-  RunHost& host;
-};
-
 class EarlyImages;
 
 // Files |page| (the day's page as written to comic_out.htm) under |day| in
@@ -64,7 +50,7 @@ class EarlyImages;
 // are taken from it; the others are fetched now.
 // Reports in lines, and in a box when the archive can't be written.
 // Returns true when the day was filed. An abandoned run files nothing.
-bool ArchiveDay(const ArchiveAccess& access, const std::string& page, long day, long today,
+bool ArchiveDay(const RunAccess& access, const std::string& page, long day, long today,
                 std::time_t now, EarlyImages* early = nullptr);
 
 }  // namespace funnex

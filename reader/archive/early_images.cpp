@@ -18,8 +18,7 @@ size_t FirstTokenIn(std::string_view tag, const std::vector<UrlRule>& rules, siz
 
 }  // namespace
 
-EarlyImages::EarlyImages(const ArchiveAccess& access, FetchPool& pool)
-    : access_(access), pool_(pool) {}
+EarlyImages::EarlyImages(const RunAccess& access, FetchPool& pool) : access_(access), pool_(pool) {}
 
 EarlyImages::~EarlyImages() {
   for (auto& [address, fetch] : fetches_) pool_.Wait(fetch.ticket);

@@ -26,7 +26,7 @@ namespace funnex {
 class EarlyImages : public WalkWatcher {
  public:
   // |access| and |pool| must outlive this.
-  EarlyImages(const ArchiveAccess& access, FetchPool& pool);
+  EarlyImages(const RunAccess& access, FetchPool& pool);
   // Waits for the fetches it started.
   ~EarlyImages() override;
 
@@ -54,7 +54,7 @@ class EarlyImages : public WalkWatcher {
     ArchiveImage image;
   };
 
-  const ArchiveAccess& access_;
+  const RunAccess& access_;
   FetchPool& pool_;
   // By address. A map's elements stay where they are while fetches write them.
   std::map<std::string, Fetch> fetches_;

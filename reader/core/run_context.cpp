@@ -11,6 +11,7 @@
 #include "reader/core/date_rule_text.h"
 #include "reader/core/input_file.h"
 #include "reader/core/run_day.h"
+#include "reader/core/run_rules.h"
 #include "reader/update/update_check.h"
 
 namespace funnex {
@@ -73,8 +74,8 @@ RetryPolicy CRunContext::retryPolicy() const {
   return policy;
 }
 
-RuleRun CRunContext::ruleRun() {
-  return RuleRun{web_, settings_, host_, fetchCache(), retryPolicy(), nullptr, nullptr};
+RunAccess CRunContext::access() {
+  return RunAccess{web_, settings_, host_, fetchCache(), retryPolicy()};
 }
 
 bool CRunContext::GeneratePage() {
@@ -109,21 +110,18 @@ bool CRunContext::GeneratePage() {
   // An archive run asks for each image as soon as its address is final,
   // on the pool that fetches the pages. The pool outlives what runs on it.
   const bool archive = !settings_.archiveDir.empty();
-  const ArchiveAccess access{web_, fetchCache(), retryPolicy(), settings_, host_};
+  const RunAccess run = access();
   std::unique_ptr<FetchPool> pool;
   std::unique_ptr<EarlyImages> early;
   if (archive && settings_.maxFetchesInFlight > 1) {
     pool = std::make_unique<FetchPool>(settings_.maxFetchesInFlight, settings_.maxFetchesPerHost);
-    early = std::make_unique<EarlyImages>(access, *pool);
+    early = std::make_unique<EarlyImages>(run, *pool);
   }
-  RuleRun run = ruleRun();
-  run.pool = pool.get();
-  run.watcher = early.get();
-  ApplyRules(page, now, run);
+  ApplyRules(page, now, run, pool.get(), early.get());
   if (settings_.abandoned != nullptr && settings_.abandoned->load()) return false;
   WriteOutputPage(page);
   if (archive) {
-    const bool filed = ArchiveDay(access, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
+    const bool filed = ArchiveDay(run, page, DayNumber(RunBaseDate(now, settings_.baseDay)),
                                   DayNumber(BaseDate(now)), now, early.get());
     // A run the user ended files nothing, and fails at nothing either.
     archiveFailed_ = !filed && !(settings_.abandoned != nullptr && settings_.abandoned->load());

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "reader/core/reader_settings.h"
+#include "reader/core/run_access.h"
 #include "reader/core/run_host.h"
-#include "reader/core/run_rules.h"
 #include "reader/core/strip_finder.h"
 #include "reader/fetch/fetch_cache.h"
 #include "reader/fetch/fetch_retry.h"
@@ -14,9 +14,6 @@
 #include "web/web_access.h"
 
 namespace funnex {
-
-class FetchPool;
-class WalkWatcher;
 
 // The state of one run of the reader: it lives on the worker's stack for
 // exactly one run, and every operation of the run is a call on it.
@@ -51,8 +48,8 @@ class CRunContext {
   FetchCache* fetchCache() { return fetchCache_.get(); }
   // The second try of the settings, ended early when the run is abandoned.
   RetryPolicy retryPolicy() const;
-  // What the walk over the day's page uses of this run.
-  RuleRun ruleRun();
+  // What the parts of this run (the walk, the archive) use of it.
+  RunAccess access();
 
   // True once this run has written comic_out.htm.
   bool outputWritten() const { return outputWritten_; }

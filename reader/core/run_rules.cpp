@@ -13,9 +13,11 @@ namespace {
 // identifiers found into the history.
 class RunSteps final : public WalkSteps {
  public:
-  RunSteps(const RuleRun& run, const std::string& page, const std::vector<UrlRule>& rules,
-           StripFetcher& fetcher, StripHistory& history, long today)
+  RunSteps(const RunAccess& run, WalkWatcher* watcher, const std::string& page,
+           const std::vector<UrlRule>& rules, StripFetcher& fetcher, StripHistory& history,
+           long today)
       : run_(run),
+        watcher_(watcher),
         page_(page),
         rules_(rules),
         fetcher_(fetcher),
@@ -31,11 +33,12 @@ class RunSteps final : public WalkSteps {
   void Failure(const std::string& text) override { run_.host.ExplainFailure(text); }
   void TokenFinal(size_t rule, const StripCut& cut, std::string_view /*text*/) override {
     if (cut.found) history_.Record(rules_[rule].token, cut.identifier, today_);
-    if (run_.watcher != nullptr) run_.watcher->Walked(page_, rules_, rule + 1);
+    if (watcher_ != nullptr) watcher_->Walked(page_, rules_, rule + 1);
   }
 
  private:
-  const RuleRun& run_;
+  const RunAccess& run_;
+  WalkWatcher* const watcher_;
   const std::string& page_;  // as the walk leaves it
   const std::vector<UrlRule>& rules_;
   StripFetcher& fetcher_;
@@ -45,7 +48,8 @@ class RunSteps final : public WalkSteps {
 
 }  // namespace
 
-void ApplyRules(std::string& page, std::time_t now, const RuleRun& run) {
+void ApplyRules(std::string& page, std::time_t now, const RunAccess& run, FetchPool* pool,
+                WalkWatcher* watcher) {
   const std::tm baseDate = RunBaseDate(now, run.settings.baseDay);
   const RuleFile file = ReadRuleFile(baseDate).value_or(RuleFile{});
   // A line that is no rule spoils the rules around it without a word from
@@ -57,10 +61,10 @@ void ApplyRules(std::string& page, std::time_t now, const RuleRun& run) {
   const std::vector<UrlRule>& rules = file.rules.urlRules;
   // The pages are fetched side by side; the walk itself stays one rule
   // after the other, each seeing the page as the rules before it left it.
-  StripFetcher fetcher(run.web, run.settings, page, rules, run.cache, run.retry, run.pool);
-  if (run.watcher != nullptr) run.watcher->Walked(page, rules, 0);
+  StripFetcher fetcher(run.web, run.settings, page, rules, run.cache, run.retry, pool);
+  if (watcher != nullptr) watcher->Walked(page, rules, 0);
   StripHistory history = ReadStripHistory();
-  RunSteps steps(run, page, rules, fetcher, history, LocalDayNumber(now));
+  RunSteps steps(run, watcher, page, rules, fetcher, history, LocalDayNumber(now));
   WalkTokens(page, rules, steps);
   // Written only when it changed, so a run without web rules leaves the
   // directory as it found it.

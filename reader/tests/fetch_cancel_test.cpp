@@ -16,6 +16,7 @@
 #include "loopback_server.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "recording_host.h"
 #include "tests/temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST(FetchCancelTest, AbandonedRunEndsEveryFetchAndLeavesNoThread) {
   const size_t threadsBefore = ThreadCount();
   std::thread run([&] {
     CRunContext context(host, std::move(client), settings);
-    ApplyRules(page, kNow, context.ruleRun());
+    ApplyRules(page, kNow, context.access());
   });
   gate.WaitForHeld(2);  // one host: two fetches at once, the rest queued
   abandoned = true;

@@ -17,6 +17,7 @@
 #include "common/text_file.h"
 #include "fake_http_client.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "reader/fetch/certain_fetches.h"
 #include "reader/fetch/fetch_pool.h"
 #include "recording_host.h"
@@ -127,7 +128,7 @@ WalkResult Walk(const std::string& page, std::shared_ptr<FakeHttpClient::Shared>
   result.page = page;
   {
     CRunContext context(host, std::make_unique<FakeHttpClient>(web), settings);
-    ApplyRules(result.page, kNow, context.ruleRun());
+    ApplyRules(result.page, kNow, context.access());
   }
   result.lines = host.lines;
   result.requests = web->requests;

@@ -11,6 +11,7 @@
 #include "fake_http_client.h"
 #include "reader/core/apply_rules.h"
 #include "reader/core/run_context.h"
+#include "reader/core/run_rules.h"
 #include "reader/core/strip_history.h"
 #include "reader/fetch/strip_fetcher.h"
 #include "recording_host.h"
@@ -188,7 +189,7 @@ class ApplyRulesTest : public ::testing::Test {
   }
   std::string ApplyWithoutFile(std::string page) {
     CRunContext context(host_, std::make_unique<FakeHttpClient>(web_), settings_);
-    ApplyRules(page, kSundayEvening, context.ruleRun());
+    ApplyRules(page, kSundayEvening, context.access());
     return page;
   }
 
