@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/comics_files.h"
 #include "fuzz/fuzz_support.h"
 #include "reader/core/input_file.h"
 #include "reader/tests/recording_host.h"
@@ -18,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // The same bytes as a version.txt that someone edited by hand.
-  comics::fuzz::WriteFile(funnex::kVersionFileName, bytes);
+  comics::fuzz::WriteFile(comics::kVersionFile, bytes);
   std::string text;
-  Check(funnex::ReadInputFile(host, funnex::kVersionFileName, text), "version.txt read");
+  Check(funnex::ReadInputFile(host, comics::kVersionFile, text), "version.txt read");
   funnex::ReadVersionRecord(host, text);
 
   const funnex::VersionRecord page = funnex::ReadVersionRecord(host, bytes);
   Check(funnex::WriteVersionFile(page), "version.txt written");
-  Check(funnex::ReadInputFile(host, funnex::kVersionFileName, text), "version.txt read again");
+  Check(funnex::ReadInputFile(host, comics::kVersionFile, text), "version.txt read again");
   Check(funnex::ReadVersionRecord(host, text) == page, "version.txt keeps the numbers");
   return 0;
 }

@@ -9,11 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/comics_files.h"
-
 namespace funnex {
-
-inline constexpr const char* kVersionFileName = comics::kVersionFile;
 
 // The three release numbers, as version.txt and the version page give them.
 struct VersionRecord {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "reader/fetch/fetch_cache.h"
 
 namespace funnex {
@@ -37,7 +38,7 @@ void ReadCount(const char* name, size_t* count) {
 
 void UseSecondTryAndCache(ReaderSettings& settings) {
   settings.retry.enabled = true;
-  if (settings.fetchCacheFolder.empty()) settings.fetchCacheFolder = FetchCache::kDefaultFolder;
+  if (settings.fetchCacheFolder.empty()) settings.fetchCacheFolder = comics::kFetchCacheFolder;
 }
 
 ReaderSettings ProgramSettings() {
@@ -50,7 +51,7 @@ ReaderSettings ProgramSettings() {
   }
   const char* cache = std::getenv("FUNNEX_FETCH_CACHE");
   if (cache != nullptr && std::string_view(cache) == "1") {
-    settings.fetchCacheFolder = FetchCache::kDefaultFolder;
+    settings.fetchCacheFolder = comics::kFetchCacheFolder;
   }
   return settings;
 }

@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/comics_files.h"
 
 namespace funnex {
 
@@ -40,7 +39,6 @@ struct CacheEntry {
 
 class FetchCache {
  public:
-  static constexpr const char* kDefaultFolder = comics::kFetchCacheFolder;
   static constexpr size_t kMaxEntries = 1000;
   static constexpr uint64_t kMaxBodyBytes = 32ULL << 20;
   // Longer fields are not worth remembering; such answers are not kept.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 #include "common/text_util.h"
 #include "reader/core/input_file.h"
@@ -69,7 +70,7 @@ UpdateCheck CheckForUpdates(CWebAccess& web, RunHost& host, const std::string& u
   if (text.empty()) return check;
   check.server = ReadVersionRecord(host, text);
 
-  ReadInputFile(host, kVersionFileName, text);
+  ReadInputFile(host, comics::kVersionFile, text);
   if (text.empty()) return check;
   const VersionRecord local = ReadVersionRecord(host, text);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/comics_files.h"
 #include "common/text_file.h"
 
 namespace funnex {
@@ -17,7 +18,7 @@ VersionRecord ReadVersionRecord(RunHost& host, const std::string& text) {
 
 bool WriteVersionFile(const VersionRecord& record) {
   const std::string text = VersionFileText(record);
-  return comics::WriteFileSafely(kVersionFileName, comics::ToWindowsText(text)).ok();
+  return comics::WriteFileSafely(comics::kVersionFile, comics::ToWindowsText(text)).ok();
 }
 
 }  // namespace funnex
