@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/text_file.h"
+#include "common/text_file_temporary.h"
 #include "common/text_util.h"
 #include "reader/archive/archive_pages.h"
 #include "reader/core/run_day.h"
@@ -67,14 +68,6 @@ std::time_t WriteTime(const fs::path& path) {
           std::chrono::file_clock::to_sys(written)));
 }
 
-// The temporary names comics::WriteFileSafely gives beside |target|.
-bool IsTemporaryOf(const std::string& name, const std::string& target) {
-  const std::string prefix = target + ".tmp";
-  if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return false;
-  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 fs::path ArchiveStore::DayPagePath(long day) const { return dir_ / (DayName(day) + ".htm"); }
@@ -105,10 +98,12 @@ bool ArchiveStore::Open(std::string* error) {
       fs::remove_all(entry.path(), ec);
       continue;
     }
-    if (IsTemporaryOf(name, "index.htm") || IsTemporaryOf(name, "feed.xml") ||
+    // What a killed run's safe writes left; one another run is writing
+    // now is left alone.
+    if (comics::IsTemporaryName(name, "index.htm") || comics::IsTemporaryName(name, "feed.xml") ||
         (name.size() > 14 && ParseDayName(name.substr(0, 10)) &&
-         IsTemporaryOf(name, name.substr(0, 14)) && name.compare(10, 4, ".htm") == 0)) {
-      fs::remove(entry.path(), ec);
+         comics::IsTemporaryName(name, name.substr(0, 14)) && name.compare(10, 4, ".htm") == 0)) {
+      comics::RemoveIfAbandoned(entry.path().string());
       continue;
     }
     // A folder moved into place whose page was never written.

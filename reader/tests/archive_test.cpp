@@ -316,5 +316,31 @@ TEST(ArchiveStoreTest, ADayFiledAgainReplacesItsFilesAndLeavesStrangersAlone) {
   EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
 }
 
+// Opening the store clears what killed runs' safe writes left beside the
+// index, the feed and the day pages, in the names those writes give today
+// and gave before; other files stay.
+TEST(ArchiveStoreTest, OpeningClearsTheTemporariesOfKilledWrites) {
+  comics::testing::ScopedTempDir temp;
+  const std::filesystem::path dir = temp.path() / "archive";
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* name;
+    bool cleared;
+  } cases[] = {
+      {"2026-12-15.htm.tmp9qsdsqfs", true},
+      {"index.htm.tmpa0b1c2d3", true},
+      {"feed.xml.tmp7", true},
+      {"2026-12-15.htm.tmp", false},
+      {"notes.txt.tmp9qsdsqfs", false},
+      {"2026-12-15.htm.tmpNOT-OURS", false},
+  };
+  for (const auto& c : cases) comics::testing::WriteBytes(dir / c.name, "x");
+  ArchiveStore store(dir);
+  std::string error;
+  ASSERT_TRUE(store.Open(&error)) << error;
+  for (const auto& c : cases)
+    EXPECT_EQ(!std::filesystem::exists(dir / c.name), c.cleared) << c.name;
+}
+
 }  // namespace
 }  // namespace funnex
