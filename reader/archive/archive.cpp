@@ -101,7 +101,7 @@ void GatherImages(const RunAccess& access, EarlyImages* early, std::vector<PageI
   for (PageImage& image : *images) {
     if (!image.remote || (early != nullptr && early->Asked(image.address))) continue;
     tickets.push_back(pool.Add(image.request.host, [&access, &image] {
-      image.image = FetchArchiveImage(access.web, access.cache, access.retry, image.request);
+      image.image = FetchArchiveImage(access, image.request);
     }));
   }
   for (PageImage& image : *images) {
@@ -237,11 +237,10 @@ ArchiveImage CheckImage(std::string bytes, bool whole) {
   return image;
 }
 
-ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
-                               const HttpRequest& request) {
-  std::string bytes;
-  const FetchOutcome outcome =
-      FetchImage(web, request, cache, policy, &bytes, kMaxArchiveImageBytes + 1);
+namespace {
+
+// What an answer to an image's request gives: the image, or why not.
+ArchiveImage CheckedAnswer(const FetchOutcome& outcome, std::string bytes) {
   ArchiveImage image;
   if (!outcome.sent) {
     image.problem = "no answer";
@@ -252,6 +251,27 @@ ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPo
     image.problem = kTooLarge;
   } else {
     image = CheckImage(std::move(bytes), outcome.complete());
+  }
+  return image;
+}
+
+}  // namespace
+
+ArchiveImage FetchArchiveImage(const RunAccess& access, const HttpRequest& request) noexcept {
+  ArchiveImage image;
+  const std::atomic<bool>* abandoned = access.settings.abandoned;
+  if (abandoned != nullptr && abandoned->load()) {
+    image.problem = "no answer";
+    return image;
+  }
+  try {
+    std::string bytes;
+    const FetchOutcome outcome = FetchImage(access.web, request, access.cache, access.retry, &bytes,
+                                            kMaxArchiveImageBytes + 1);
+    image = CheckedAnswer(outcome, std::move(bytes));
+  } catch (...) {  // out of memory: the image is not kept
+    image = ArchiveImage();
+    image.problem = "out of memory";
   }
   return image;
 }

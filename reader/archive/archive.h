@@ -24,11 +24,12 @@ struct ArchiveImage {
 // that begins as a PNG, JPEG, GIF or WebP image does.
 ArchiveImage CheckImage(std::string bytes, bool whole);
 
-// Fetches the image of |request|, with a second try as |policy| allows and
-// asking only whether it changed when |cache| (may be null) holds it: status
-// 200 and CheckImage's checks. Safe to call from several threads at once.
-ArchiveImage FetchArchiveImage(CWebAccess& web, FetchCache* cache, const RetryPolicy& policy,
-                               const HttpRequest& request);
+// Fetches the image of |request| for the run of |access|, with a second try
+// as its retry policy allows and asking only whether it changed when its
+// cache holds it: status 200 and CheckImage's checks. Nothing is asked once
+// the run is abandoned, and running out of memory keeps no image. Safe to
+// call from several threads at once.
+ArchiveImage FetchArchiveImage(const RunAccess& access, const HttpRequest& request) noexcept;
 
 // Reads the image at |relativePath| (a page's relative src) from the comics
 // directory. A path that is absolute, names a parent folder or carries a

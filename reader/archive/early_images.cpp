@@ -46,17 +46,7 @@ void EarlyImages::Walked(std::string_view page, const std::vector<UrlRule>& rule
     Fetch& fetch = fetches_[source.address];
     fetch.request = std::move(request);
     fetch.ticket = pool_.Add(fetch.request.host, [this, &fetch] {
-      const std::atomic<bool>* abandoned = access_.settings.abandoned;
-      if (abandoned != nullptr && abandoned->load()) {
-        fetch.image.problem = "no answer";
-        return;
-      }
-      try {
-        fetch.image = FetchArchiveImage(access_.web, access_.cache, access_.retry, fetch.request);
-      } catch (...) {  // out of memory: the image is not kept
-        fetch.image = ArchiveImage();
-        fetch.image.problem = "out of memory";
-      }
+      fetch.image = FetchArchiveImage(access_, fetch.request);
     });
   }
 }
